@@ -1,0 +1,58 @@
+#include "app/GameHost.h"
+
+#include <cstdlib>
+
+#include "core/GameComponents.h"
+#include "core/SceneSystem.h"
+
+namespace herd {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "herdline";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/herdline";
+    return fs::current_path() / ".herdline";
+}
+
+fs::path DefaultAssetsDir() { return HERDLINE_ASSETS_DIR; }
+
+void RegisterAllComponents(ComponentRegistry& registry) { RegisterGameComponents(registry); }
+
+std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir,
+                                         std::string& error) {
+    std::optional<Project> project = Project::Load(assetsDir / "project.json", error);
+    if (!project) return nullptr;
+    if (static_cast<int>(project->BuildList().size()) <= kFirstLevelBuildIndex) {
+        error = (assetsDir / "project.json").string() +
+                ": scenes: the build list needs a logo scene, a loading scene and at least one level scene";
+        return nullptr;
+    }
+    std::unique_ptr<GameHost> host(new GameHost());
+    host->project_ = std::make_unique<Project>(std::move(*project));
+    host->settings_ = dataDir ? std::make_unique<SettingsStore>(*dataDir) : std::make_unique<SettingsStore>();
+    RegisterAllComponents(host->registry_);
+    host->runtime_ = std::make_unique<Runtime>(*host->project_, *host->settings_, host->registry_);
+    return host;
+}
+
+GameHost::~GameHost() { runtime_.reset(); }
+
+bool GameHost::Start(const StartPoint& start, std::string& error) {
+    if (!start.sceneFile.empty()) {
+        if (!fs::is_regular_file(start.sceneFile)) {
+            error = start.sceneFile.string() + ": no such scene file";
+            return false;
+        }
+        runtime_->LoadSceneFile(start.sceneFile);
+        return true;
+    }
+    if (start.level) {
+        runtime_->LoadScene(LevelSceneIndex(*start.level, runtime_->SceneCount() - kFirstLevelBuildIndex));
+        return true;
+    }
+    runtime_->LoadScene(0);
+    return true;
+}
+
+}  // namespace herd

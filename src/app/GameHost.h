@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/Project.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace herd {
+
+// Where the game starts: the build list's first scene, one scene file, or the
+// level scene of a level number (logo and loading scenes skipped).
+struct StartPoint {
+    std::filesystem::path sceneFile;
+    std::optional<int> level;
+};
+
+// Everything one run of the game needs, wired together: the project, the stored
+// settings, the component types and the frame loop.
+class GameHost {
+public:
+    // Null, with `error` set to one line, when the project cannot be used.
+    static std::unique_ptr<GameHost> Open(const std::filesystem::path& assetsDir,
+                                          std::optional<std::filesystem::path> dataDir, std::string& error);
+    ~GameHost();
+
+    // Requests the first scene; applied by the first frame. False with `error` when
+    // the start point names nothing loadable.
+    bool Start(const StartPoint& start, std::string& error);
+
+    Runtime& GetRuntime() { return *runtime_; }
+    const Project& GetProject() const { return *project_; }
+    SettingsStore& Settings() { return *settings_; }
+
+private:
+    GameHost() = default;
+
+    std::unique_ptr<Project> project_;
+    std::unique_ptr<SettingsStore> settings_;
+    ComponentRegistry registry_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+// The user's data folder: $XDG_DATA_HOME/herdline, else ~/.local/share/herdline.
+std::filesystem::path DefaultDataDir();
+std::filesystem::path DefaultAssetsDir();
+
+// Every component type of the platform and the game.
+void RegisterAllComponents(ComponentRegistry& registry);
+
+}  // namespace herd

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace herd {
+
+class Runtime;
+
+// Records what a run did, for the headless runner's JSON report and the play
+// command's summary: every event raise, every scene that became current, every
+// log line. Listens from construction to destruction.
+class RunReport {
+public:
+    explicit RunReport(Runtime& runtime);
+    ~RunReport();
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    // The report as it stands, with `settings` read now.
+    nlohmann::json ToJson(int fps) const;
+    const nlohmann::json& Events() const { return events_; }
+    const nlohmann::json& Scenes() const { return scenes_; }
+
+private:
+    nlohmann::json Stamp() const;
+
+    Runtime& runtime_;
+    nlohmann::json events_ = nlohmann::json::array();
+    nlohmann::json scenes_ = nlohmann::json::array();
+    nlohmann::json log_ = nlohmann::json::array();
+    int logListener_ = -1;
+};
+
+}  // namespace herd

@@ -1,0 +1,120 @@
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/GameHost.h"
+#include "app/RunReport.h"
+
+namespace herd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSimHelp = R"(usage: herdline sim [options]
+
+Runs the game headless at a fixed frame rate and optionally writes a JSON report.
+
+  --frames N        run N frames (default: 3 seconds' worth)
+  --seconds S       run S seconds of frames at the chosen rate
+  --fps F           frames per second; each frame advances exactly 1/F s (default 60)
+  --data-dir DIR    folder of settings.json and the other stored files
+                    (default: the user's data folder, see --help of play)
+  --report FILE     write the run's JSON report there
+  --scene PATH      start in this scene file instead of build index 0
+  --level N         start in the level scene of level N as the scene flow would
+                    choose it, skipping the logo and loading scenes (the stored
+                    level is not changed)
+  --help            this text
+
+Exit code: 0 when the run completed, 1 when a scene failed to load, 2 for bad options.
+)";
+
+struct SimOptions {
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    int fps = 60;
+    std::optional<fs::path> dataDir;
+    std::optional<fs::path> report;
+    StartPoint start;
+    bool help = false;
+};
+
+std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
+    SimOptions o;
+    while (!cl.Done() && !cl.Failed()) {
+        std::string arg = cl.Take();
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--frames") o.frames = cl.Integer(arg, 0, 100'000'000);
+        else if (arg == "--seconds") o.seconds = cl.Number(arg, 0.0, 1e6);
+        else if (arg == "--fps") {
+            if (auto fps = cl.Integer(arg, 1, 1000)) o.fps = static_cast<int>(*fps);
+        } else if (arg == "--data-dir") {
+            if (auto v = cl.Value(arg)) o.dataDir = *v;
+        } else if (arg == "--report") {
+            if (auto v = cl.Value(arg)) o.report = *v;
+        } else if (arg == "--scene") {
+            if (auto v = cl.Value(arg)) o.start.sceneFile = *v;
+        } else if (arg == "--level") {
+            if (auto v = cl.Integer(arg, INT32_MIN, INT32_MAX)) o.start.level = static_cast<int>(*v);
+        } else cl.Fail("unknown option '" + arg + "' (see --help)");
+    }
+    if (!cl.Failed() && o.frames && o.seconds) cl.Fail("give --frames or --seconds, not both");
+    if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
+    if (cl.Failed()) return std::nullopt;
+    return o;
+}
+
+bool WriteReport(const fs::path& file, const nlohmann::json& report) {
+    std::ofstream out(file, std::ios::trunc);
+    out << report.dump(2) << '\n';
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "herdline sim: cannot write the report to %s\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunSimCommand(const std::vector<std::string>& args) {
+    CommandLine cl("sim", args);
+    std::optional<SimOptions> options = ParseSimOptions(cl);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", cl.Error().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kSimHelp, stdout);
+        return 0;
+    }
+    std::string error;
+    auto host = GameHost::Open(DefaultAssetsDir(), options->dataDir.value_or(DefaultDataDir()), error);
+    if (!host) {
+        std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!host->Start(options->start, error)) {
+        std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
+        return 1;
+    }
+    long long frames = options->frames.value_or(
+        static_cast<long long>(options->seconds.value_or(3.0) * options->fps + 0.5));
+    const double dt = 1.0 / options->fps;
+    int code = 0;
+    {
+        RunReport report(host->GetRuntime());
+        for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) host->GetRuntime().Frame(dt);
+        if (host->GetRuntime().Failed()) {
+            std::fprintf(stderr, "herdline sim: %s\n", host->GetRuntime().Failure().c_str());
+            code = 1;
+        }
+        if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
+    }
+    return code;
+}
+
+}  // namespace herd

@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "app/GameHost.h"
+#include "platform/runtime/JsonFile.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kValidateHelp = R"(usage: herdline validate [FILE...]
+
+Checks scene files against the fields of their components and prints one line
+per problem. With no files: every scene under assets/scenes and every template
+under assets/templates. Exit code 0 when everything is sound, 1 otherwise.
+)";
+
+std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir, ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Problems of one scene file; empty when it loads.
+std::vector<std::string> CheckScene(const fs::path& file, const Project& project, SceneLoader& loader) {
+    nlohmann::json doc;
+    std::string error;
+    if (!ReadJsonFile(file, doc, error)) return {error};
+    Scene scratch(file.stem().string(), project);
+    std::vector<std::string> errors;
+    loader.Build(doc, file.string(), scratch, errors);
+    scratch.Unload();
+    return errors;
+}
+
+std::vector<std::string> CheckTemplate(const std::string& name, const Project& project, SceneLoader& loader) {
+    Scene scratch(name, project);
+    std::vector<std::string> errors;
+    loader.BuildTemplate(name, scratch, errors);
+    scratch.Unload();
+    return errors;
+}
+
+}  // namespace
+
+int RunValidateCommand(const std::vector<std::string>& args) {
+    std::vector<fs::path> files;
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kValidateHelp, stdout);
+            return 0;
+        }
+        if (arg.starts_with("-")) {
+            std::fprintf(stderr, "herdline validate: unknown option '%s' (see --help)\n", arg.c_str());
+            return 2;
+        }
+        files.emplace_back(arg);
+    }
+    std::string error;
+    auto host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+    if (!host) {
+        std::fprintf(stderr, "herdline validate: %s\n", error.c_str());
+        return 1;
+    }
+    const Project& project = host->GetProject();
+    SceneLoader& loader = host->GetRuntime().Loader();
+    std::vector<std::string> problems;
+    std::vector<std::string> templates;
+    if (files.empty()) {
+        files = JsonFilesUnder(project.AssetsDir() / "scenes");
+        for (const fs::path& t : JsonFilesUnder(project.TemplatesDir())) templates.push_back(t.stem().string());
+    }
+    for (const fs::path& file : files)
+        for (std::string& p : CheckScene(file, project, loader)) problems.push_back(std::move(p));
+    for (const std::string& name : templates)
+        for (std::string& p : CheckTemplate(name, project, loader)) problems.push_back(std::move(p));
+    for (const std::string& p : problems) std::printf("%s\n", p.c_str());
+    std::printf("%zu file%s checked, %zu problem%s\n", files.size() + templates.size(),
+                files.size() + templates.size() == 1 ? "" : "s", problems.size(), problems.size() == 1 ? "" : "s");
+    return problems.empty() ? 0 : 1;
+}
+
+}  // namespace herd

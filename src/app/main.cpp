@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(usage: herdline [play|sim|validate] [options]
+
+  play       play the game (the default)
+  sim        run the game headless at a fixed frame rate, with a JSON report
+  validate   check scene and template files
+
+Each command takes --help.
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string command = "play";
+    if (!args.empty() && !args[0].starts_with("-")) {
+        command = args[0];
+        args.erase(args.begin());
+    } else if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (command == "play") return herd::RunPlayCommand(args);
+    if (command == "sim") return herd::RunSimCommand(args);
+    if (command == "validate") return herd::RunValidateCommand(args);
+    std::fprintf(stderr, "herdline: unknown command '%s'\n%s", command.c_str(), kHelp);
+    return 2;
+}

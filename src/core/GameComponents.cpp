@@ -1,0 +1,22 @@
+#include "core/GameComponents.h"
+
+#include "core/GameManager.h"
+#include "core/PreferenceManager.h"
+#include "core/SceneSystem.h"
+#include "crowd/CrowdController.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "presentation/HapticManager.h"
+#include "presentation/StoreManager.h"
+
+namespace herd {
+
+void RegisterGameComponents(ComponentRegistry& registry) {
+    registry.Register<GameManager>("GameManager");
+    registry.Register<PreferenceManager>("PreferenceManager");
+    registry.Register<SceneSystem>("SceneSystem");
+    registry.Register<CrowdController>("CrowdController");
+    registry.Register<StoreManager>("StoreManager");
+    registry.Register<HapticManager>("HapticManager");
+}
+
+}  // namespace herd

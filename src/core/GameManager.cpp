@@ -1,0 +1,41 @@
+#include "core/GameManager.h"
+
+#include "core/EventManager.h"
+#include "core/SingleInstance.h"
+#include "crowd/CrowdController.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+
+Handle<GameManager> GameManager::instance;
+
+void GameManager::DeclareFields(FieldList<GameManager>& f) {
+    f.Add("finishLine", &GameManager::finishLine)
+        .Add("playerCrowd", &GameManager::playerCrowd)
+        .Add("endLevelCharacter", &GameManager::endLevelCharacter)
+        .Add("hasTutorial", &GameManager::hasTutorial);
+}
+
+void GameManager::EventSetter(bool enable) {
+    if (enable) {
+        EventManager::OnWin.Subscribe(this, &GameManager::WinGameManager);
+        EventManager::OnLose.Subscribe(this, &GameManager::LoseGameManager);
+    } else {
+        EventManager::OnWin.Unsubscribe(this, &GameManager::WinGameManager);
+        EventManager::OnLose.Unsubscribe(this, &GameManager::LoseGameManager);
+    }
+}
+
+void GameManager::OnCreated() {
+    if (!RegisterSingleInstance(*this, instance)) return;
+    EventSetter(true);
+    if (playerCrowd.Get()) return;
+    for (CrowdController* crowd : GetScene().FindAll<CrowdController>()) {
+        if (crowd->crowdType == ECrowdType::Player) {
+            playerCrowd = HandleOf(crowd);
+            break;
+        }
+    }
+}
+
+}  // namespace herd

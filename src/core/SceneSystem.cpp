@@ -1,0 +1,76 @@
+#include "core/SceneSystem.h"
+
+#include "core/EventManager.h"
+#include "core/PreferenceManager.h"
+#include "core/SingleInstance.h"
+#include "platform/log/Log.h"
+#include "platform/runtime/Runtime.h"
+
+namespace herd {
+
+Handle<SceneSystem> SceneSystem::instance;
+
+int LevelSceneIndex(int level, int levelSceneCount) {
+    if (levelSceneCount <= 0) return -1;
+    // Widened: level - 1 must not overflow for the lowest stored value.
+    long long offset = (static_cast<long long>(level) - 1) % levelSceneCount;
+    if (offset < 0) offset += levelSceneCount;
+    return kFirstLevelBuildIndex + static_cast<int>(offset);
+}
+
+void SceneSystem::DeclareFields(FieldList<SceneSystem>& f) {
+    f.Add("sceneType", &SceneSystem::sceneType)
+        .Add("interstitialLoadingScene", &SceneSystem::interstitialLoadingScene)
+        .Add("singleSceneGame", &SceneSystem::singleSceneGame)
+        .Add("hasTutorial", &SceneSystem::hasTutorial);
+}
+
+void SceneSystem::OnCreated() {
+    if (!RegisterSingleInstance(*this, instance)) return;
+    SetEvents(true);
+}
+
+void SceneSystem::SetEvents(bool enable) {
+    if (enable)
+        EventManager::OnSceneEnd.Subscribe(this, &SceneSystem::SceneEndSceneSystem);
+    else
+        EventManager::OnSceneEnd.Unsubscribe(this, &SceneSystem::SceneEndSceneSystem);
+}
+
+void SceneSystem::SceneLoader() {
+    switch (sceneType) {
+        case SceneTypes::Logo: StartRoutine(LoadLoadingScene()); break;
+        case SceneTypes::Loading: StartRoutine(LoadGameScene()); break;
+        case SceneTypes::Game: EventManager::SceneStartEvent(); break;
+        case SceneTypes::None: break;
+    }
+}
+
+int SceneSystem::SceneToLoad() const {
+    if (singleSceneGame) return kFirstLevelBuildIndex;
+    int levelScenes = GetRuntime()->SceneCount() - kFirstLevelBuildIndex;
+    int index = LevelSceneIndex(PreferenceManager::instance->CurrentLevel(), levelScenes);
+    if (index < 0) Log::Error("SCENE: the build list has no level scene to load");
+    return index;
+}
+
+void SceneSystem::LoadLevel() {
+    if (interstitialLoadingScene) {
+        StartRoutine(LoadGameScene());
+        return;
+    }
+    GetRuntime()->LoadScene(SceneToLoad());
+}
+
+Routine SceneSystem::LoadLoadingScene() {
+    co_await WaitSeconds(1.0);
+    GetRuntime()->LoadScene(1);
+}
+
+Routine SceneSystem::LoadGameScene() {
+    co_await WaitSeconds(0.5);
+    std::shared_ptr<AsyncLoad> load = GetRuntime()->LoadSceneAsync(SceneToLoad());
+    while (load->Progress() < 1.0f) co_await EndOfFrame();
+}
+
+}  // namespace herd

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/GameEnums.h"
+#include "platform/runtime/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Fields.h"
+
+namespace herd {
+
+// Build index of the first level scene; 0 is the logo scene, 1 the loading scene.
+inline constexpr int kFirstLevelBuildIndex = 2;
+
+// Level number -> build index, cycling through `levelSceneCount` level scenes and
+// extended below level 1 by the same cycle. -1 when there is no level scene.
+int LevelSceneIndex(int level, int levelSceneCount);
+
+// Moves the game from the logo scene through the loading scene to the level
+// scenes, and starts each level.
+class SceneSystem : public Component {
+public:
+    static Handle<SceneSystem> instance;
+
+    static void DeclareFields(FieldList<SceneSystem>& f);
+
+    void SceneEndSceneSystem() { LoadLevel(); }
+    void RestartGame() { LoadLevel(); }
+    void LoadLevel();
+    int SceneToLoad() const;
+    void SetEvents(bool enable);
+    void SceneLoader();
+
+    void OnCreated() override;
+    void OnFirstFrame() override { SceneLoader(); }
+    void OnDeactivated() override { SetEvents(false); }
+
+    SceneTypes sceneType = SceneTypes::None;
+
+private:
+    Routine LoadLoadingScene();
+    Routine LoadGameScene();
+
+    bool interstitialLoadingScene = false;
+    bool singleSceneGame = false;
+    bool hasTutorial = false;
+};
+
+}  // namespace herd

@@ -1,0 +1,162 @@
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/runtime/JsonFile.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace herd {
+
+namespace {
+constexpr double kMaxFrameDelta = 1.0 / 3.0;
+// Accumulated deltas are sums of rounded values; a step that is due to within
+// this much still runs, so 50 frames of 0.02 s give 50 steps.
+constexpr double kStepSlack = 1e-9;
+}  // namespace
+
+Runtime::Runtime(const Project& project, SettingsStore& settings, const ComponentRegistry& registry)
+    : project_(project),
+      settings_(settings),
+      loader_(project, registry),
+      scene_(std::make_unique<Scene>("Empty", project, this)) {
+    time_.fixedDelta_ = project.FixedStep();
+}
+
+Runtime::~Runtime() {
+    if (physics_) physics_->OnSceneUnloading(*scene_);
+    scene_->Unload();
+}
+
+void Runtime::LoadScene(int buildIndex) {
+    auto request = std::make_unique<Request>();
+    request->buildIndex = buildIndex;
+    pending_ = std::move(request);
+}
+
+void Runtime::LoadSceneFile(const std::filesystem::path& file) {
+    auto request = std::make_unique<Request>();
+    request->file = file;
+    const auto& build = project_.BuildList();
+    for (std::size_t i = 0; i < build.size(); ++i) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(build[i].file, file, ec)) request->buildIndex = static_cast<int>(i);
+    }
+    pending_ = std::move(request);
+}
+
+std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
+    auto load = std::make_shared<AsyncLoad>();
+    auto request = std::make_unique<Request>();
+    request->buildIndex = buildIndex;
+    request->async = load;
+    if (buildIndex >= 0 && buildIndex < SceneCount()) {
+        std::filesystem::path file = project_.BuildList()[static_cast<std::size_t>(buildIndex)].file;
+        AsyncLoad* raw = load.get();
+        load->parse_ = std::async(std::launch::async, [raw, file] {
+            ReadJsonFile(file, raw->doc_, raw->error_);
+            // The rest (making the objects) happens on the main thread.
+            raw->progress_.store(0.9f);
+        });
+    }
+    pending_ = std::move(request);
+    return load;
+}
+
+void Runtime::Fail(const std::string& why) {
+    if (failure_.empty()) failure_ = why;
+}
+
+void Runtime::ApplyPendingLoad() {
+    if (!pending_) return;
+    std::unique_ptr<Request> request = std::move(pending_);
+    int index = request->buildIndex;
+    std::filesystem::path file = request->file;
+    if (file.empty()) {
+        if (index < 0 || index >= SceneCount()) {
+            Fail("SCENE: build index " + std::to_string(index) + " is outside the build list (" +
+                 std::to_string(SceneCount()) + " scenes)");
+            Log::Error(failure_);
+            return;
+        }
+        file = project_.BuildList()[static_cast<std::size_t>(index)].file;
+    }
+    nlohmann::json doc;
+    std::string error;
+    bool parsed;
+    if (request->async && request->async->parse_.valid()) {
+        request->async->parse_.wait();
+        doc = std::move(request->async->doc_);
+        error = request->async->error_;
+        parsed = error.empty();
+    } else {
+        parsed = ReadJsonFile(file, doc, error);
+    }
+    if (!parsed) {
+        Fail("SCENE: " + error);
+        Log::Error(failure_);
+        return;
+    }
+    SwitchTo(doc, file, index);
+    if (request->async) request->async->progress_.store(1.0f);
+}
+
+void Runtime::SwitchTo(const nlohmann::json& doc, const std::filesystem::path& file, int buildIndex) {
+    std::string name = doc.is_object() && doc.contains("name") && doc["name"].is_string()
+                           ? doc["name"].get<std::string>()
+                           : file.stem().string();
+    auto next = std::make_unique<Scene>(name, project_, this);
+    next->SetBuildIndex(buildIndex);
+    std::vector<std::string> errors;
+    if (!loader_.Build(doc, file.string(), *next, errors)) {
+        for (const std::string& e : errors) Log::Error("SCENE: " + e);
+        Fail("SCENE: " + file.string() + " failed to load (" + std::to_string(errors.size()) + " problem" +
+             (errors.size() == 1 ? "" : "s") + ")");
+        next.reset();
+        return;
+    }
+    if (physics_) physics_->OnSceneUnloading(*scene_);
+    scene_->Unload();
+    scene_ = std::move(next);
+    scene_->RunPendingHooksOnRoots();
+    for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneListeners_)) listener(*scene_);
+}
+
+void Runtime::RunPhysicsPhase(float dt) {
+    accumulator_ += dt;
+    const double step = time_.fixedDelta_;
+    while (accumulator_ + kStepSlack >= step && !Failed()) {
+        time_.inPhysicsPhase_ = true;
+        scene_->RunPhysicsStepHooks();
+        if (physics_) physics_->Step(*scene_, static_cast<float>(step));
+        routines_.ResumePhysicsStep();
+        time_.inPhysicsPhase_ = false;
+        accumulator_ -= step;
+    }
+    if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+void Runtime::Frame(double realDelta) {
+    if (Failed()) return;
+    double capped = std::clamp(realDelta, 0.0, kMaxFrameDelta);
+    double dt = capped * time_.timeScale_;
+    time_.frameDelta_ = static_cast<float>(dt);
+    time_.scaledTime_ += dt;
+    time_.unscaledTime_ += capped;
+    routines_.SetClock(time_.scaledTime_, time_.frame_);
+
+    ApplyPendingLoad();
+    if (Failed()) return;
+    if (sampleInput_) sampleInput_();
+    scene_->RunFirstFrameHooks();
+    RunPhysicsPhase(static_cast<float>(dt));
+    scene_->RunFrameHooks();
+    routines_.ResumeFrame();
+    scene_->RunAfterFrameHooks();
+    if (render_) render_(*scene_);
+    routines_.ResumeEndOfFrame();
+    scene_->FreeDestroyed();
+    ++time_.frame_;
+}
+
+}  // namespace herd

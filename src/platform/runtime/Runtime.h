@@ -1,0 +1,105 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/runtime/PhysicsStage.h"
+#include "platform/runtime/Project.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneLoader.h"
+#include "platform/storage/SettingsStore.h"
+
+namespace herd {
+
+class ComponentRegistry;
+
+// An asynchronous scene load: the file is parsed on a worker thread; the objects
+// are made on the main thread at the start of the next frame, when progress becomes 1.
+class AsyncLoad {
+public:
+    float Progress() const { return progress_.load(); }
+    bool IsDone() const { return Progress() >= 1.0f; }
+
+private:
+    friend class Runtime;
+    std::atomic<float> progress_{0.0f};
+    std::future<void> parse_;
+    nlohmann::json doc_;
+    std::string error_;
+};
+
+// The frame loop and what it drives: the current scene, time, routines, the
+// physics stage, scene loading by build index, and the services handed to it.
+class Runtime {
+public:
+    Runtime(const Project& project, SettingsStore& settings,
+            const ComponentRegistry& registry);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // One frame with `realDelta` seconds since the previous one (capped at 1/3 s).
+    void Frame(double realDelta);
+
+    Scene& CurrentScene() { return *scene_; }
+    const Project& GetProject() const { return project_; }
+    SettingsStore& Settings() { return settings_; }
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    RoutineScheduler& Routines() { return routines_; }
+    SceneLoader& Loader() { return loader_; }
+
+    // Requests apply at the start of the next frame; of several in one frame, the last wins.
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+    void LoadSceneFile(const std::filesystem::path& file);
+    int SceneCount() const { return static_cast<int>(project_.BuildList().size()); }
+
+    // Set when a scene failed to load; the game stops there.
+    bool Failed() const { return !failure_.empty(); }
+    const std::string& Failure() const { return failure_; }
+
+    void SetPhysics(std::unique_ptr<PhysicsStage> physics) { physics_ = std::move(physics); }
+    PhysicsStage* Physics() const { return physics_.get(); }
+    // Hooks of the frame for the input sampler and the renderer.
+    void SetInputSampler(std::function<void()> sample) { sampleInput_ = std::move(sample); }
+    void SetRenderer(std::function<void(Scene&)> render) { render_ = std::move(render); }
+    // Called each time a scene becomes current.
+    void OnSceneChanged(std::function<void(Scene&)> listener) { sceneListeners_.push_back(std::move(listener)); }
+
+private:
+    struct Request {
+        int buildIndex = -1;
+        std::filesystem::path file;
+        std::shared_ptr<AsyncLoad> async;
+    };
+    void ApplyPendingLoad();
+    void SwitchTo(const nlohmann::json& doc, const std::filesystem::path& file, int buildIndex);
+    void RunPhysicsPhase(float dt);
+    void Fail(const std::string& why);
+
+    const Project& project_;
+    SettingsStore& settings_;
+    SceneLoader loader_;
+    RoutineScheduler routines_;
+    Time time_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<PhysicsStage> physics_;
+    std::function<void()> sampleInput_;
+    std::function<void(Scene&)> render_;
+    std::vector<std::function<void(Scene&)>> sceneListeners_;
+    std::unique_ptr<Request> pending_;
+    double accumulator_ = 0.0;
+    std::string failure_;
+};
+
+}  // namespace herd

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/scene/Handle.h"
+
+namespace herd {
+
+class SceneObject;
+class Scene;
+class Transform;
+class Runtime;
+class Routine;
+class Collider;
+struct Collision;
+
+// Base of everything attached to a scene object. One virtual hook per lifecycle
+// moment; the platform calls them in the order its frame loop lays down.
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    // Null for scenes built only to be checked.
+    Runtime* GetRuntime() const;
+
+    // Read by colliders and renderers; a disabled component also gets no frame,
+    // after-frame or physics-step hooks.
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // False once destroyed (with its object).
+    bool IsAlive() const { return token_->alive; }
+    // Live, created, on an object active in the hierarchy.
+    bool IsActive() const { return activated_; }
+    const std::shared_ptr<LifeToken>& Token() const { return token_; }
+
+    // The registered type name, or "Component" for an unregistered type.
+    std::string TypeName() const;
+
+    // Runs the routine's first step now; later steps as its waits allow. The routine
+    // ends with this component's object being deactivated or destroyed.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    // The frame delta, or the physics step delta inside the physics phase.
+    float FrameDelta() const;
+
+    virtual void OnCreated() {}
+    virtual void OnActivated() {}
+    virtual void OnDeactivated() {}
+    virtual void OnDestroyed() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnTriggerEntry(Collider& /*other*/) {}
+    virtual void OnCollisionBegin(const Collision& /*collision*/) {}
+
+protected:
+    // Called when `enabled` changes on a live component; colliders and renderers react.
+    virtual void OnEnabledChanged() {}
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    friend class RoutineScheduler;
+
+    SceneObject* object_ = nullptr;
+    std::shared_ptr<LifeToken> token_;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool activated_ = false;
+    bool firstFrameDone_ = false;
+    bool firstFrameQueued_ = false;
+    int routineCount_ = 0;
+};
+
+template <class T>
+    requires std::is_base_of_v<Component, T>
+Handle<T> HandleOf(T& component) {
+    return Handle<T>(&component, component.Token());
+}
+template <class T>
+    requires std::is_base_of_v<Component, T>
+Handle<T> HandleOf(T* component) {
+    return component ? HandleOf(*component) : Handle<T>();
+}
+
+}  // namespace herd

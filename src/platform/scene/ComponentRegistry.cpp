@@ -1,0 +1,43 @@
+#include "platform/scene/ComponentRegistry.h"
+
+namespace herd {
+
+const FieldDesc* ComponentType::FindField(std::string_view fieldName) const {
+    for (const FieldDesc& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+ComponentRegistry& ComponentRegistry::Global() {
+    static ComponentRegistry registry;
+    return registry;
+}
+
+void ComponentRegistry::Add(ComponentType type) {
+    nameByType_.insert_or_assign(type.type, type.name);
+    std::string name = type.name;
+    byName_.insert_or_assign(std::move(name), std::move(type));
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) const {
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : &it->second;
+}
+
+const ComponentType* ComponentRegistry::FindByType(const std::type_info& type) const {
+    auto it = nameByType_.find(std::type_index(type));
+    return it == nameByType_.end() ? nullptr : Find(it->second);
+}
+
+std::string ComponentRegistry::NameOf(const std::type_info& type) const {
+    auto it = nameByType_.find(std::type_index(type));
+    return it == nameByType_.end() ? std::string(type.name()) : it->second;
+}
+
+std::vector<std::string> ComponentRegistry::Names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : byName_) names.push_back(name);
+    return names;
+}
+
+}  // namespace herd

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/Handle.h"
+#include "platform/scene/SceneObject.h"
+
+namespace herd {
+
+class Component;
+class SceneObject;
+
+// An RGBA colour, each channel 0..1; [r, g, b, a] in scene files.
+struct Color {
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+// A set of layers: a 32-bit mask in code, a list of layer names in scene files.
+struct LayerMask {
+    std::uint32_t bits = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (bits >> layer) & 1u; }
+    friend bool operator==(const LayerMask&, const LayerMask&) = default;
+};
+
+// The name of a stored template, checked when the scene loads.
+struct TemplateRef {
+    std::string name;
+    bool IsSet() const { return !name.empty(); }
+};
+
+// Name/value pairs of an enumeration as scene files spell it. A type opts in by
+// providing `std::span<const EnumName> EnumNames(E)` found by argument lookup.
+struct EnumName {
+    const char* name;
+    int value;
+};
+
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    ObjectRefList,
+    LayerMask,
+    TemplateRef,
+    Custom,
+};
+
+// Parses a custom field's value into the member; returns an error message or "".
+using CustomFieldParser = std::function<std::string(void* member, const nlohmann::json& value)>;
+
+// One editor-set field of a component type: its scene-file name, its kind, and
+// how to reach the member on a component.
+struct FieldDesc {
+    std::string name;
+    FieldKind kind;
+    std::function<void*(Component&)> member;
+    std::vector<EnumName> enumNames;                     // Enum
+    std::function<HandleBase(SceneObject&)> findTarget;  // ComponentRef: the first such component, or empty
+    const std::type_info* targetType = nullptr;          // ComponentRef, for messages
+    CustomFieldParser parse;                             // Custom
+    std::string customTypeName;                          // Custom, for messages
+};
+
+// Types that scene files can hold through a parser of their own (curves,
+// gradients, materials) specialise this with `static CustomFieldParser Parser()`
+// and `static constexpr const char* name`.
+template <class M>
+struct CustomField;
+
+template <class T>
+struct IsHandle : std::false_type {};
+template <class T>
+struct IsHandle<Handle<T>> : std::true_type {
+    using Target = T;
+};
+
+template <class T>
+concept HasCustomField = requires { CustomField<T>::Parser(); };
+
+template <class T>
+concept HasEnumNames = std::is_enum_v<T> && requires(T e) { EnumNames(e); };
+
+// The single declaration of a component type's editor-set fields:
+//   static void DeclareFields(FieldList<CrowdController>& f) {
+//       f.Add("initialCrowdSize", &CrowdController::initialCrowdSize); ... }
+template <class T>
+class FieldList {
+public:
+    template <class M>
+    FieldList& Add(std::string name, M T::*member) {
+        FieldDesc d;
+        d.name = std::move(name);
+        d.member = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+        if constexpr (std::is_same_v<M, bool>) d.kind = FieldKind::Bool;
+        else if constexpr (std::is_same_v<M, int>) d.kind = FieldKind::Int;
+        else if constexpr (std::is_same_v<M, float>) d.kind = FieldKind::Float;
+        else if constexpr (std::is_same_v<M, std::string>) d.kind = FieldKind::String;
+        else if constexpr (std::is_same_v<M, glm::vec2>) d.kind = FieldKind::Vec2;
+        else if constexpr (std::is_same_v<M, glm::vec3>) d.kind = FieldKind::Vec3;
+        else if constexpr (std::is_same_v<M, Color>) d.kind = FieldKind::Color;
+        else if constexpr (std::is_same_v<M, LayerMask>) d.kind = FieldKind::LayerMask;
+        else if constexpr (std::is_same_v<M, TemplateRef>) d.kind = FieldKind::TemplateRef;
+        else if constexpr (std::is_same_v<M, Handle<SceneObject>>) d.kind = FieldKind::ObjectRef;
+        else if constexpr (std::is_same_v<M, std::vector<Handle<SceneObject>>>) d.kind = FieldKind::ObjectRefList;
+        else if constexpr (IsHandle<M>::value) {
+            using Target = typename IsHandle<M>::Target;
+            static_assert(std::is_base_of_v<Component, Target>, "a reference field names an object or a component");
+            d.kind = FieldKind::ComponentRef;
+            d.findTarget = [](SceneObject& o) -> HandleBase { return FindComponentOf<Target>(o); };
+            d.targetType = &typeid(Target);
+        } else if constexpr (HasEnumNames<M>) {
+            static_assert(sizeof(M) == sizeof(int), "enumerations in scene files are 32-bit");
+            d.kind = FieldKind::Enum;
+            for (const EnumName& n : EnumNames(M{})) d.enumNames.push_back(n);
+        } else if constexpr (HasCustomField<M>) {
+            d.kind = FieldKind::Custom;
+            d.parse = CustomField<M>::Parser();
+            d.customTypeName = CustomField<M>::name;
+        } else {
+            static_assert(sizeof(M) == 0, "this member type cannot be an editor-set field");
+        }
+        fields_.push_back(std::move(d));
+        return *this;
+    }
+
+    std::vector<FieldDesc> Take() { return std::move(fields_); }
+
+private:
+    template <class C>
+    static HandleBase FindComponentOf(SceneObject& o);
+
+    std::vector<FieldDesc> fields_;
+};
+
+template <class T>
+template <class C>
+HandleBase FieldList<T>::FindComponentOf(SceneObject& o) {
+    C* c = o.GetComponent<C>();
+    return c ? HandleBase(static_cast<void*>(c), c->Token()) : HandleBase();
+}
+
+}  // namespace herd

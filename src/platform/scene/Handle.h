@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cassert>
+#include <memory>
+
+namespace herd {
+
+// Shared between an object or component and every handle to it. It outlives the
+// target, so a handle can always tell whether its target is still there.
+struct LifeToken {
+    bool alive = true;
+};
+
+// Untyped part of a weak handle; the scene loader writes references through it.
+class HandleBase {
+public:
+    HandleBase() = default;
+    HandleBase(void* target, std::shared_ptr<LifeToken> token) : target_(target), token_(std::move(token)) {}
+
+    bool IsAlive() const { return token_ && token_->alive; }
+    explicit operator bool() const { return IsAlive(); }
+    void Reset() { target_ = nullptr; token_.reset(); }
+
+protected:
+    void* target_ = nullptr;
+    std::shared_ptr<LifeToken> token_;
+};
+
+// A weak reference to a scene object or component: reports dead once its target
+// was destroyed, and never hands out a pointer to freed memory.
+template <class T>
+class Handle : public HandleBase {
+public:
+    Handle() = default;
+    Handle(T* target, std::shared_ptr<LifeToken> token) : HandleBase(target, std::move(token)) {}
+    template <class U>
+        requires std::is_convertible_v<U*, T*>
+    Handle(const Handle<U>& other) : HandleBase(static_cast<T*>(other.GetUnchecked()), other.Token()) {}
+
+    // Null when the target is dead.
+    T* Get() const { return IsAlive() ? static_cast<T*>(target_) : nullptr; }
+    T* operator->() const {
+        assert(IsAlive() && "dereferencing a handle whose target is dead");
+        return Get();
+    }
+    T& operator*() const { return *operator->(); }
+
+    // The stored pointer even when dead; only for identity comparisons.
+    T* GetUnchecked() const { return static_cast<T*>(target_); }
+    const std::shared_ptr<LifeToken>& Token() const { return token_; }
+
+    friend bool operator==(const Handle& a, const Handle& b) { return a.target_ == b.target_; }
+};
+
+}  // namespace herd

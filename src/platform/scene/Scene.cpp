@@ -1,0 +1,225 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/runtime/Project.h"
+#include "platform/runtime/Routine.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/scene/SceneLoader.h"
+
+namespace herd {
+
+Scene::Scene(std::string name, const Project& project, Runtime* runtime)
+    : name_(std::move(name)), project_(project), runtime_(runtime) {}
+
+Scene::~Scene() { Unload(); }
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    storage_.push_back(std::move(object));
+    if (parent && parent->IsAlive() && &parent->GetScene() == this) {
+        ref.transform_.AttachTo(&parent->transform_);
+        ref.activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(&ref);
+        ref.activeInHierarchy_ = true;
+    }
+    return ref;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    std::size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (SceneObject* root : roots_) {
+        if (!root->IsAlive() || root->Name() != head) continue;
+        if (slash == std::string_view::npos) return root;
+        return root->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+SceneObject* Scene::Instantiate(std::string_view templateName, const glm::vec3& position, const glm::quat& rotation,
+                                SceneObject* parent) {
+    if (!runtime_) return nullptr;
+    return runtime_->Loader().Instantiate(*this, templateName, position, rotation, parent);
+}
+
+void Scene::OnComponentAttached(SceneObject& object, Component& component) {
+    components_.push_back(&component);
+    if (!HooksSuspended() && object.activeInHierarchy_) CreateAndActivate(component);
+}
+
+void Scene::CreateAndActivate(Component& component) {
+    if (!component.IsAlive()) return;
+    if (!component.created_) {
+        component.created_ = true;
+        component.OnCreated();
+    }
+    if (!component.IsAlive() || !component.object_->activeInHierarchy_ || component.activated_) return;
+    component.activated_ = true;
+    component.OnActivated();
+    if (!component.firstFrameDone_ && !component.firstFrameQueued_) {
+        component.firstFrameQueued_ = true;
+        pendingFirstFrame_.push_back(HandleOf(component));
+    }
+}
+
+void Scene::DeactivateComponent(Component& component) {
+    if (!component.activated_) return;
+    component.activated_ = false;
+    component.OnDeactivated();
+    component.StopAllRoutines();
+}
+
+void Scene::RefreshActiveInHierarchy(SceneObject& root, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                                     std::vector<SceneObject*>& turnedOff) {
+    bool now = parentActive && root.activeSelf_;
+    if (now == root.activeInHierarchy_) return;
+    root.activeInHierarchy_ = now;
+    (now ? turnedOn : turnedOff).push_back(&root);
+    for (Transform* child : root.transform_.Children())
+        RefreshActiveInHierarchy(child->Owner(), now, turnedOn, turnedOff);
+}
+
+void Scene::SetActive(SceneObject& object, bool active) {
+    if (!object.IsAlive() || object.activeSelf_ == active) return;
+    object.activeSelf_ = active;
+    SceneObject* parent = object.Parent();
+    std::vector<SceneObject*> turnedOn, turnedOff;
+    RefreshActiveInHierarchy(object, parent ? parent->activeInHierarchy_ : true, turnedOn, turnedOff);
+    if (HooksSuspended()) return;
+    Activate(turnedOn);
+    Deactivate(turnedOff);
+}
+
+void Scene::Activate(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* object : objects) {
+        if (!object->IsAlive() || !object->activeInHierarchy_) continue;
+        std::vector<Component*> snapshot;
+        for (const auto& c : object->components_) snapshot.push_back(c.get());
+        for (Component* c : snapshot) CreateAndActivate(*c);
+    }
+}
+
+void Scene::Deactivate(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* object : objects) {
+        if (object->activeInHierarchy_ && object->IsAlive()) continue;  // switched back on by a hook
+        std::vector<Component*> snapshot;
+        for (const auto& c : object->components_) snapshot.push_back(c.get());
+        for (Component* c : snapshot) DeactivateComponent(*c);
+    }
+}
+
+void Scene::OnParentChanged(SceneObject& object, Transform* oldParent) {
+    if (!oldParent) roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    if (!object.transform_.Parent()) roots_.push_back(&object);
+    SceneObject* parent = object.Parent();
+    bool parentActive = parent ? parent->activeInHierarchy_ : true;
+    std::vector<SceneObject*> turnedOn, turnedOff;
+    RefreshActiveInHierarchy(object, parentActive, turnedOn, turnedOff);
+    if (HooksSuspended()) return;
+    Activate(turnedOn);
+    Deactivate(turnedOff);
+}
+
+void Scene::DestroyObject(SceneObject& object) {
+    if (!object.IsAlive()) return;
+    if (object.activeInHierarchy_) {
+        std::vector<SceneObject*> turnedOn, turnedOff;
+        object.activeSelf_ = false;
+        RefreshActiveInHierarchy(object, true, turnedOn, turnedOff);
+        Deactivate(turnedOff);
+        if (!object.IsAlive()) return;  // a deactivation hook destroyed it already
+    }
+    std::vector<SceneObject*> subtree;
+    object.VisitSubtree(true, [&](const SceneObject& o) {
+        subtree.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+    for (SceneObject* o : subtree)
+        for (const auto& c : o->components_)
+            if (c->created_ && c->IsAlive()) {
+                c->StopAllRoutines();
+                c->OnDestroyed();
+            }
+    for (SceneObject* o : subtree) {
+        for (const auto& c : o->components_) {
+            c->StopAllRoutines();
+            c->token_->alive = false;
+        }
+        o->token_->alive = false;
+    }
+    if (object.transform_.Parent())
+        object.transform_.Detach();
+    else
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), &object), roots_.end());
+    anyDestroyed_ = true;
+}
+
+void Scene::RunPendingHooks(SceneObject& root) {
+    std::vector<SceneObject*> objects;
+    root.VisitSubtree(false, [&](const SceneObject& o) {
+        objects.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+    Activate(objects);
+}
+
+void Scene::RunPendingHooksOnRoots() {
+    for (SceneObject* root : std::vector<SceneObject*>(roots_))
+        if (root->IsAlive()) RunPendingHooks(*root);
+}
+
+void Scene::RunFirstFrameHooks() {
+    std::vector<Handle<Component>> pending;
+    pending.swap(pendingFirstFrame_);
+    for (const Handle<Component>& handle : pending) {
+        Component* c = handle.Get();
+        if (!c || c->firstFrameDone_) continue;
+        if (!c->activated_ || !c->enabled_) {
+            pendingFirstFrame_.push_back(handle);  // waits until it is active and enabled
+            continue;
+        }
+        c->firstFrameDone_ = true;
+        c->firstFrameQueued_ = false;
+        c->OnFirstFrame();
+    }
+}
+
+template <class Hook>
+void Scene::RunPerFrameHook(Hook hook) {
+    // Destroyed components stay in memory until FreeDestroyed, so the snapshot's
+    // pointers stay valid for the whole walk.
+    std::vector<Component*> snapshot(components_);
+    for (Component* c : snapshot)
+        if (c->IsAlive() && c->activated_ && c->enabled_ && c->firstFrameDone_) hook(*c);
+}
+
+void Scene::RunPhysicsStepHooks() {
+    RunPerFrameHook([](Component& c) { c.OnPhysicsStep(); });
+}
+void Scene::RunFrameHooks() {
+    RunPerFrameHook([](Component& c) { c.OnFrame(); });
+}
+void Scene::RunAfterFrameHooks() {
+    RunPerFrameHook([](Component& c) { c.OnAfterFrame(); });
+}
+
+void Scene::FreeDestroyed() {
+    if (!anyDestroyed_) return;
+    anyDestroyed_ = false;
+    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(storage_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+}
+
+void Scene::Unload() {
+    // Hooks may create objects while the scene goes; a few rounds catch those.
+    for (int round = 0; round < 8 && !roots_.empty(); ++round)
+        for (SceneObject* root : std::vector<SceneObject*>(roots_)) root->Destroy();
+    FreeDestroyed();
+    pendingFirstFrame_.clear();
+}
+
+}  // namespace herd

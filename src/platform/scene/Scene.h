@@ -1,0 +1,110 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/SceneObject.h"
+
+namespace herd {
+
+class Project;
+class Runtime;
+
+// Owns every object of one loaded scene and runs their hooks in the order the
+// frame loop asks for. Walks over objects and components iterate over snapshots,
+// so a hook may activate, deactivate, re-parent, create or destroy mid-walk.
+class Scene {
+public:
+    Scene(std::string name, const Project& project, Runtime* runtime = nullptr);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int BuildIndex() const { return buildIndex_; }
+    void SetBuildIndex(int index) { buildIndex_ = index; }
+    const Project& GetProject() const { return project_; }
+    Runtime* GetRuntime() const { return runtime_; }
+
+    // A new active object with no components, a root unless a parent is given
+    // (placed at the parent's origin then).
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    // Slash-separated names from a root ("Level/Crowd/Label"); first match in child order.
+    SceneObject* Find(std::string_view path) const;
+
+    // Every live component of type T on an object active in the hierarchy, in
+    // scene order (depth-first pre-order over the roots in order).
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> all;
+        for (SceneObject* root : std::vector<SceneObject*>(roots_))
+            for (T* t : root->GetComponentsInChildren<T>(false)) all.push_back(t);
+        return all;
+    }
+    template <class T>
+    T* FindFirst() const {
+        for (SceneObject* root : roots_)
+            if (T* t = root->GetComponentInChildren<T>(false)) return t;
+        return nullptr;
+    }
+
+    // Copies a stored template into the scene; hooks of its active objects run inside the call.
+    // Null (with a logged error) when the template is unknown or broken.
+    SceneObject* Instantiate(std::string_view templateName, const glm::vec3& position,
+                             const glm::quat& rotation = glm::quat(1, 0, 0, 0), SceneObject* parent = nullptr);
+
+    // While suspended, new components and activations only set flags; RunPendingHooks
+    // then runs creation and activation over the subtree in pre-order.
+    void SuspendHooks() { ++hooksSuspended_; }
+    void ResumeHooks() { --hooksSuspended_; }
+    bool HooksSuspended() const { return hooksSuspended_ > 0; }
+    void RunPendingHooks(SceneObject& root);
+    void RunPendingHooksOnRoots();
+
+    // Frame phases, called by the runtime.
+    void RunFirstFrameHooks();
+    void RunPhysicsStepHooks();
+    void RunFrameHooks();
+    void RunAfterFrameHooks();
+    void FreeDestroyed();
+    // Deactivates and destroys everything, then frees it.
+    void Unload();
+
+    std::size_t ObjectCount() const { return storage_.size(); }
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+
+    void OnComponentAttached(SceneObject& object, Component& component);
+    void SetActive(SceneObject& object, bool active);
+    void Activate(const std::vector<SceneObject*>& objects);
+    void Deactivate(const std::vector<SceneObject*>& objects);
+    void CreateAndActivate(Component& component);
+    void DeactivateComponent(Component& component);
+    void DestroyObject(SceneObject& object);
+    void RefreshActiveInHierarchy(SceneObject& root, bool parentActive, std::vector<SceneObject*>& turnedOn,
+                                  std::vector<SceneObject*>& turnedOff);
+    void OnParentChanged(SceneObject& object, Transform* oldParent);
+    template <class Hook>
+    void RunPerFrameHook(Hook hook);
+
+    std::string name_;
+    const Project& project_;
+    Runtime* runtime_;
+    int buildIndex_ = -1;
+    int hooksSuspended_ = 0;
+    std::vector<std::unique_ptr<SceneObject>> storage_;
+    std::vector<SceneObject*> roots_;
+    std::vector<Component*> components_;  // creation order, for per-frame walks
+    std::vector<Handle<Component>> pendingFirstFrame_;
+    bool anyDestroyed_ = false;
+};
+
+}  // namespace herd

@@ -1,0 +1,500 @@
+#include "platform/scene/SceneLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+
+#include "platform/log/Log.h"
+#include "platform/runtime/JsonFile.h"
+#include "platform/runtime/Project.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+
+using nlohmann::json;
+
+namespace {
+
+const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "children",
+                                   "components"};
+const char* const kInstanceKeys[] = {"template", "name",  "tag",        "layer",    "active",   "position",
+                                     "rotation", "scale", "components", "children", "overrides"};
+
+template <std::size_t N>
+bool IsOneOf(const std::string& key, const char* const (&keys)[N]) {
+    return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return key == k; });
+}
+
+bool ReadVec(const json& v, int n, float* out) {
+    if (!v.is_array() || static_cast<int>(v.size()) != n) return false;
+    for (int i = 0; i < n; ++i) {
+        if (!v[static_cast<std::size_t>(i)].is_number()) return false;
+        out[i] = v[static_cast<std::size_t>(i)].get<float>();
+    }
+    return true;
+}
+
+std::string Describe(const json& v) {
+    std::string text = v.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+// Names of templates are plain relative names below the templates folder.
+bool IsSafeTemplateName(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == ' ' || c == '.'))
+            return false;
+    return name.find("..") == std::string_view::npos;
+}
+
+}  // namespace
+
+// One reference field waiting for the whole tree to exist.
+struct PendingReference {
+    Component* component;
+    const FieldDesc* field;
+    json value;
+    SceneObject* base;  // templates resolve paths from their own root; scenes from the scene's roots
+    std::string where;
+};
+
+struct SceneLoader::Context {
+    SceneLoader& loader;
+    Scene& scene;
+    std::vector<std::string>& errors;
+    std::vector<PendingReference> references;
+    std::vector<std::string> templateStack;
+
+    void Error(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
+        errors.push_back(file + ": " + path + ": " + field + ": " + what);
+    }
+
+    SceneObject* BuildObject(const json& node, const std::string& file, SceneObject* parent, SceneObject* base,
+                             const std::string& parentPath);
+    void ApplyProperties(const json& node, SceneObject& object, const std::string& file, bool instance);
+    void AddComponents(const json& list, SceneObject& object, const std::string& file, SceneObject* base);
+    void ApplyFields(const json& fields, Component& component, const ComponentType& type, const std::string& file,
+                     SceneObject* base);
+    void ApplyOverrides(const json& overrides, SceneObject& root, const std::string& file, SceneObject* base);
+    std::string ParseField(const FieldDesc& field, Component& component, const json& value, SceneObject* base,
+                           const std::string& where);
+    SceneObject* ResolvePath(const std::string& path, SceneObject* base) const;
+    void ResolveReferences();
+};
+
+SceneLoader::SceneLoader(const Project& project, const ComponentRegistry& registry)
+    : project_(project), registry_(registry) {}
+
+SceneLoader::~SceneLoader() = default;
+
+std::string SceneLoader::TemplateFile(std::string_view name) const {
+    return (project_.TemplatesDir() / (std::string(name) + ".json")).string();
+}
+
+bool SceneLoader::TemplateExists(std::string_view name) const {
+    if (templates_.count(name)) return true;
+    return IsSafeTemplateName(name) && std::filesystem::is_regular_file(TemplateFile(name));
+}
+
+const json* SceneLoader::LoadTemplate(std::string_view name, std::string& error) {
+    if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
+    if (!IsSafeTemplateName(name)) {
+        error = "\"" + std::string(name) + "\" is not a template name";
+        return nullptr;
+    }
+    json doc;
+    if (!ReadJsonFile(TemplateFile(name), doc, error)) {
+        if (!std::filesystem::exists(TemplateFile(name))) error = "unknown template \"" + std::string(name) + "\"";
+        return nullptr;
+    }
+    return &templates_.emplace(std::string(name), std::move(doc)).first->second;
+}
+
+SceneObject* SceneLoader::Context::ResolvePath(const std::string& path, SceneObject* base) const {
+    if (base) return path == "." || path.empty() ? base : base->Find(path);
+    return scene.Find(path);
+}
+
+SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::string& file, SceneObject* parent,
+                                               SceneObject* base, const std::string& parentPath) {
+    std::string guessName = node.is_object() && node.contains("name") && node["name"].is_string()
+                                ? node["name"].get<std::string>()
+                                : std::string("?");
+    std::string path = parentPath.empty() ? guessName : parentPath + "/" + guessName;
+    if (!node.is_object()) {
+        Error(file, parentPath.empty() ? "objects" : parentPath, "children", "expected an object, got " + Describe(node));
+        return nullptr;
+    }
+    if (auto t = node.find("template"); t != node.end()) {
+        for (auto& [key, value] : node.items())
+            if (!IsOneOf(key, kInstanceKeys)) Error(file, path, key, "unknown key of a template instance");
+        if (!t->is_string()) {
+            Error(file, path, "template", "expected a template name, got " + Describe(*t));
+            return nullptr;
+        }
+        std::string name = t->get<std::string>();
+        if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
+            Error(file, path, "template", "template \"" + name + "\" contains itself");
+            return nullptr;
+        }
+        std::string problem;
+        const json* stored = loader.LoadTemplate(name, problem);
+        if (!stored) {
+            Error(file, path, "template", problem);
+            return nullptr;
+        }
+        templateStack.push_back(name);
+        json rootNode = *stored;
+        if (node.contains("name")) rootNode["name"] = node["name"];
+        if (!rootNode.contains("name")) rootNode["name"] = name;
+        SceneObject* root = BuildObject(rootNode, loader.TemplateFile(name), parent, nullptr, parentPath);
+        templateStack.pop_back();
+        if (!root) return nullptr;
+        ApplyProperties(node, *root, file, true);
+        if (auto c = node.find("components"); c != node.end()) AddComponents(*c, *root, file, base);
+        if (auto o = node.find("overrides"); o != node.end()) ApplyOverrides(*o, *root, file, base);
+        if (auto ch = node.find("children"); ch != node.end()) {
+            if (!ch->is_array())
+                Error(file, root->Path(), "children", "expected a list of objects");
+            else
+                for (const json& child : *ch) BuildObject(child, file, root, base, root->Path());
+        }
+        return root;
+    }
+
+    for (auto& [key, value] : node.items())
+        if (!IsOneOf(key, kObjectKeys)) Error(file, path, key, "unknown key of an object");
+    auto name = node.find("name");
+    if (name == node.end() || !name->is_string()) {
+        Error(file, path, "name", "every object needs a name");
+        return nullptr;
+    }
+    SceneObject& object = scene.CreateObject(name->get<std::string>(), parent);
+    // Inside a template file, paths are read from the template's root.
+    bool templateRoot = !templateStack.empty() && base == nullptr;
+    SceneObject* ownBase = templateRoot ? &object : base;
+    ApplyProperties(node, object, file, false);
+    if (auto c = node.find("components"); c != node.end()) AddComponents(*c, object, file, ownBase);
+    if (auto ch = node.find("children"); ch != node.end()) {
+        if (!ch->is_array())
+            Error(file, object.Path(), "children", "expected a list of objects");
+        else
+            for (const json& child : *ch) BuildObject(child, file, &object, ownBase, object.Path());
+    }
+    return &object;
+}
+
+void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object, const std::string& file, bool) {
+    const Project& project = scene.GetProject();
+    std::string path = object.Path();
+    if (auto it = node.find("tag"); it != node.end()) {
+        if (!it->is_string())
+            Error(file, path, "tag", "expected a tag name");
+        else if (!project.HasTag(it->get<std::string>()))
+            Error(file, path, "tag", "unknown tag \"" + it->get<std::string>() + "\" (tags come from project.json)");
+        else
+            object.SetTag(it->get<std::string>());
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+        if (!it->is_string())
+            Error(file, path, "layer", "expected a layer name");
+        else if (!object.SetLayer(std::string_view(it->get<std::string>())))
+            Error(file, path, "layer", "unknown layer \"" + it->get<std::string>() + "\" (layers come from project.json)");
+    }
+    if (auto it = node.find("active"); it != node.end()) {
+        if (!it->is_boolean())
+            Error(file, path, "active", "expected true or false");
+        else
+            object.SetActive(it->get<bool>());
+    }
+    float v[3];
+    Transform& t = object.GetTransform();
+    if (auto it = node.find("position"); it != node.end()) {
+        if (ReadVec(*it, 3, v))
+            t.SetLocalPosition({v[0], v[1], v[2]});
+        else
+            Error(file, path, "position", "expected [x, y, z], got " + Describe(*it));
+    }
+    if (auto it = node.find("rotation"); it != node.end()) {
+        if (ReadVec(*it, 3, v))
+            t.SetLocalRotation(QuatFromEulerDegrees({v[0], v[1], v[2]}));
+        else
+            Error(file, path, "rotation", "expected Euler degrees [x, y, z], got " + Describe(*it));
+    }
+    if (auto it = node.find("scale"); it != node.end()) {
+        if (ReadVec(*it, 3, v))
+            t.SetLocalScale({v[0], v[1], v[2]});
+        else
+            Error(file, path, "scale", "expected [x, y, z], got " + Describe(*it));
+    }
+}
+
+void SceneLoader::Context::AddComponents(const json& list, SceneObject& object, const std::string& file,
+                                         SceneObject* base) {
+    if (!list.is_array()) {
+        Error(file, object.Path(), "components", "expected a list of components");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& entry = list[i];
+        std::string slot = "components[" + std::to_string(i) + "]";
+        if (!entry.is_object()) {
+            Error(file, object.Path(), slot, "expected an object with a \"type\"");
+            continue;
+        }
+        auto type = entry.find("type");
+        if (type == entry.end() || !type->is_string()) {
+            Error(file, object.Path(), slot + ".type", "every component needs a type name");
+            continue;
+        }
+        const ComponentType* componentType = loader.registry_.Find(type->get<std::string>());
+        if (!componentType) {
+            Error(file, object.Path(), slot + ".type", "unknown component type \"" + type->get<std::string>() + "\"");
+            continue;
+        }
+        Component& component = object.Attach(componentType->make());
+        ApplyFields(entry, component, *componentType, file, base);
+    }
+}
+
+void SceneLoader::Context::ApplyFields(const json& fields, Component& component, const ComponentType& type,
+                                       const std::string& file, SceneObject* base) {
+    std::string path = component.Object().Path();
+    if (!fields.is_object()) {
+        Error(file, path, type.name, "expected an object of field values");
+        return;
+    }
+    for (auto& [key, value] : fields.items()) {
+        if (key == "type") continue;
+        std::string where = type.name + "." + key;
+        if (key == "enabled") {
+            if (value.is_boolean())
+                component.SetEnabled(value.get<bool>());
+            else
+                Error(file, path, where, "expected true or false");
+            continue;
+        }
+        const FieldDesc* field = type.FindField(key);
+        if (!field) {
+            Error(file, path, where, "unknown field of " + type.name);
+            continue;
+        }
+        std::string problem = ParseField(*field, component, value, base, file + ": " + path + ": " + where);
+        if (!problem.empty()) Error(file, path, where, problem);
+    }
+}
+
+void SceneLoader::Context::ApplyOverrides(const json& overrides, SceneObject& root, const std::string& file,
+                                          SceneObject* base) {
+    if (!overrides.is_object()) {
+        Error(file, root.Path(), "overrides", "expected an object of \"[path:]Type\": {fields}");
+        return;
+    }
+    for (auto& [key, fields] : overrides.items()) {
+        std::size_t colon = key.rfind(':');
+        std::string childPath = colon == std::string::npos ? std::string() : key.substr(0, colon);
+        std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
+        SceneObject* target = childPath.empty() ? &root : root.Find(childPath);
+        if (!target) {
+            Error(file, root.Path(), "overrides." + key, "the template has no object \"" + childPath + "\"");
+            continue;
+        }
+        const ComponentType* type = loader.registry_.Find(typeName);
+        if (!type) {
+            Error(file, target->Path(), "overrides." + key, "unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        Component* component = nullptr;
+        for (const auto& c : target->Components())
+            if (std::type_index(typeid(*c)) == type->type) {
+                component = c.get();
+                break;
+            }
+        if (!component) {
+            Error(file, target->Path(), "overrides." + key, "the template object has no " + typeName);
+            continue;
+        }
+        ApplyFields(fields, *component, *type, file, base);
+    }
+}
+
+std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& component, const json& value,
+                                             SceneObject* base, const std::string& where) {
+    void* member = field.member(component);
+    float v[4];
+    switch (field.kind) {
+        case FieldKind::Bool:
+            if (!value.is_boolean()) return "expected true or false, got " + Describe(value);
+            *static_cast<bool*>(member) = value.get<bool>();
+            return {};
+        case FieldKind::Int: {
+            if (!value.is_number_integer()) return "expected an integer, got " + Describe(value);
+            auto n = value.get<long long>();
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                return "integer out of the 32-bit range";
+            *static_cast<int*>(member) = static_cast<int>(n);
+            return {};
+        }
+        case FieldKind::Float:
+            if (!value.is_number()) return "expected a number, got " + Describe(value);
+            *static_cast<float*>(member) = value.get<float>();
+            return {};
+        case FieldKind::String:
+            if (!value.is_string()) return "expected a string, got " + Describe(value);
+            *static_cast<std::string*>(member) = value.get<std::string>();
+            return {};
+        case FieldKind::Vec2:
+            if (!ReadVec(value, 2, v)) return "expected [x, y], got " + Describe(value);
+            *static_cast<glm::vec2*>(member) = {v[0], v[1]};
+            return {};
+        case FieldKind::Vec3:
+            if (!ReadVec(value, 3, v)) return "expected [x, y, z], got " + Describe(value);
+            *static_cast<glm::vec3*>(member) = {v[0], v[1], v[2]};
+            return {};
+        case FieldKind::Color:
+            v[3] = 1.0f;
+            if (!ReadVec(value, 4, v) && !ReadVec(value, 3, v)) return "expected [r, g, b, a], got " + Describe(value);
+            *static_cast<Color*>(member) = {v[0], v[1], v[2], v[3]};
+            return {};
+        case FieldKind::Enum: {
+            std::string names;
+            for (const EnumName& n : field.enumNames) {
+                if (value.is_string() && value.get<std::string>() == n.name) {
+                    *static_cast<int*>(member) = n.value;
+                    return {};
+                }
+                names += names.empty() ? n.name : std::string(", ") + n.name;
+            }
+            return "expected one of " + names + ", got " + Describe(value);
+        }
+        case FieldKind::LayerMask: {
+            if (!value.is_array()) return "expected a list of layer names, got " + Describe(value);
+            LayerMask mask;
+            for (const json& name : value) {
+                int layer = name.is_string() ? scene.GetProject().LayerIndex(name.get<std::string>()) : -1;
+                if (layer < 0) return "unknown layer " + Describe(name);
+                mask.bits |= 1u << layer;
+            }
+            *static_cast<LayerMask*>(member) = mask;
+            return {};
+        }
+        case FieldKind::TemplateRef: {
+            if (value.is_null()) {
+                static_cast<TemplateRef*>(member)->name.clear();
+                return {};
+            }
+            if (!value.is_string()) return "expected a template name, got " + Describe(value);
+            if (!loader.TemplateExists(value.get<std::string>()))
+                return "unknown template \"" + value.get<std::string>() + "\"";
+            static_cast<TemplateRef*>(member)->name = value.get<std::string>();
+            return {};
+        }
+        case FieldKind::ObjectRef:
+        case FieldKind::ComponentRef:
+            if (!value.is_null() && !value.is_string()) return "expected an object path or null, got " + Describe(value);
+            references.push_back({&component, &field, value, base, where});
+            return {};
+        case FieldKind::ObjectRefList:
+            if (!value.is_array()) return "expected a list of object paths, got " + Describe(value);
+            for (const json& item : value)
+                if (!item.is_string()) return "expected a list of object paths, got " + Describe(item);
+            references.push_back({&component, &field, value, base, where});
+            return {};
+        case FieldKind::Custom:
+            return field.parse(member, value);
+    }
+    return "unsupported field";
+}
+
+void SceneLoader::Context::ResolveReferences() {
+    for (PendingReference& ref : references) {
+        void* member = ref.field->member(*ref.component);
+        if (ref.value.is_null()) {
+            static_cast<HandleBase*>(member)->Reset();
+            continue;
+        }
+        auto resolve = [&](const std::string& path) -> SceneObject* {
+            SceneObject* target = ResolvePath(path, ref.base);
+            if (!target) errors.push_back(ref.where + ": no object at \"" + path + "\"");
+            return target;
+        };
+        if (ref.field->kind == FieldKind::ObjectRefList) {
+            auto& list = *static_cast<std::vector<Handle<SceneObject>>*>(member);
+            list.clear();
+            for (const json& item : ref.value)
+                if (SceneObject* target = resolve(item.get<std::string>())) list.push_back(HandleOf(*target));
+            continue;
+        }
+        SceneObject* target = resolve(ref.value.get<std::string>());
+        if (!target) continue;
+        if (ref.field->kind == FieldKind::ObjectRef) {
+            *static_cast<Handle<SceneObject>*>(member) = HandleOf(*target);
+            continue;
+        }
+        HandleBase found = ref.field->findTarget(*target);
+        if (!found.IsAlive()) {
+            errors.push_back(ref.where + ": object \"" + ref.value.get<std::string>() + "\" has no " +
+                             loader.registry_.NameOf(*ref.field->targetType));
+            continue;
+        }
+        *static_cast<HandleBase*>(member) = found;
+    }
+    references.clear();
+}
+
+bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors) {
+    std::size_t before = errors.size();
+    if (!doc.is_object()) {
+        errors.push_back(fileName + ": top level: expected {\"name\": ..., \"objects\": [...]}");
+        return false;
+    }
+    for (auto& [key, value] : doc.items())
+        if (key != "name" && key != "objects") errors.push_back(fileName + ": top level: " + key + ": unknown key");
+    auto objects = doc.find("objects");
+    if (objects == doc.end() || !objects->is_array()) {
+        errors.push_back(fileName + ": top level: objects: expected a list of objects");
+        return false;
+    }
+    Context ctx{*this, scene, errors, {}, {}};
+    scene.SuspendHooks();
+    for (const json& node : *objects) ctx.BuildObject(node, fileName, nullptr, nullptr, "");
+    ctx.ResolveReferences();
+    scene.ResumeHooks();
+    return errors.size() == before;
+}
+
+bool SceneLoader::BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors) {
+    std::size_t before = errors.size();
+    Context ctx{*this, scene, errors, {}, {}};
+    scene.SuspendHooks();
+    ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
+    ctx.ResolveReferences();
+    scene.ResumeHooks();
+    return errors.size() == before;
+}
+
+SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateName, const glm::vec3& position,
+                                      const glm::quat& rotation, SceneObject* parent) {
+    std::vector<std::string> errors;
+    Context ctx{*this, scene, errors, {}, {}};
+    scene.SuspendHooks();
+    SceneObject* root =
+        ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent, nullptr,
+                        parent ? parent->Path() : std::string());
+    ctx.ResolveReferences();
+    scene.ResumeHooks();
+    if (!errors.empty() || !root) {
+        for (const std::string& e : errors) Log::Error("SCENE: " + e);
+        if (root) root->Destroy();
+        return nullptr;
+    }
+    root->GetTransform().SetPositionAndRotation(position, rotation);
+    if (!scene.HooksSuspended()) scene.RunPendingHooks(*root);
+    return root;
+}
+
+}  // namespace herd

@@ -1,0 +1,74 @@
+#include "platform/scene/SceneObject.h"
+
+#include "platform/runtime/Project.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(scene), transform_(*this), name_(std::move(name)), token_(std::make_shared<LifeToken>()) {}
+
+SceneObject::~SceneObject() { token_->alive = false; }
+
+void SceneObject::SetLayer(int layer) {
+    if (layer >= 0 && layer < 32) layer_ = layer;
+}
+
+bool SceneObject::SetLayer(std::string_view layerName) {
+    int layer = scene_.GetProject().LayerIndex(layerName);
+    if (layer < 0) return false;
+    layer_ = layer;
+    return true;
+}
+
+void SceneObject::SetActive(bool active) { scene_.SetActive(*this, active); }
+
+std::string SceneObject::Path() const {
+    std::string path = name_;
+    for (const SceneObject* p = Parent(); p; p = p->Parent()) path = p->name_ + "/" + path;
+    return path;
+}
+
+SceneObject* SceneObject::Parent() const {
+    Transform* p = transform_.Parent();
+    return p ? &p->Owner() : nullptr;
+}
+
+SceneObject* SceneObject::Child(int index) const {
+    Transform* child = transform_.GetChild(index);
+    return child ? &child->Owner() : nullptr;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    const SceneObject* current = this;
+    while (!path.empty() && current) {
+        std::size_t slash = path.find('/');
+        std::string_view head = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (head.empty() || head == ".") continue;
+        if (head == "..") {
+            current = current->Parent();
+            continue;
+        }
+        const SceneObject* next = nullptr;
+        for (Transform* child : current->transform_.Children())
+            if (child->Owner().IsAlive() && child->Owner().name_ == head) {
+                next = &child->Owner();
+                break;
+            }
+        current = next;
+    }
+    return const_cast<SceneObject*>(current);
+}
+
+Component& SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.object_ = this;
+    components_.push_back(std::move(component));
+    scene_.OnComponentAttached(*this, ref);
+    return ref;
+}
+
+void SceneObject::Destroy() { scene_.DestroyObject(*this); }
+
+}  // namespace herd

@@ -1,0 +1,189 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace herd {
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkWorldDirty();
+}
+
+const glm::mat4& Transform::LocalToWorld() const {
+    if (worldDirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+        if (parent_) {
+            world_ = parent_->LocalToWorld() * local;
+            worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
+        } else {
+            world_ = local;
+            worldRotation_ = localRotation_;
+        }
+        worldDirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+
+glm::quat Transform::Rotation() const {
+    LocalToWorld();
+    return worldRotation_;
+}
+
+glm::vec3 Transform::LossyScale() const {
+    glm::vec3 s = localScale_;
+    for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
+    return s;
+}
+
+void Transform::SetPosition(const glm::vec3& worldPosition) {
+    if (parent_)
+        localPosition_ = glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(worldPosition, 1.0f));
+    else
+        localPosition_ = worldPosition;
+    MarkWorldDirty();
+}
+
+void Transform::SetRotation(const glm::quat& worldRotation) {
+    localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->Rotation()) * worldRotation : worldRotation);
+    MarkWorldDirty();
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation) {
+    SetRotation(worldRotation);
+    SetPosition(worldPosition);
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+glm::vec3 Transform::Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+glm::vec3 Transform::Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+void Transform::SetForward(const glm::vec3& direction) {
+    if (glm::dot(direction, direction) < 1e-12f) return;
+    SetRotation(LookRotation(direction));
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::SiblingIndex() const {
+    if (!parent_) return 0;
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+}
+
+bool Transform::IsDescendantOf(const Transform& other) const {
+    for (const Transform* p = parent_; p; p = p->parent_)
+        if (p == &other) return true;
+    return false;
+}
+
+bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
+    if (parent == parent_) return true;
+    if (parent && (parent == this || parent->IsDescendantOf(*this))) return false;
+    if (!owner_.IsAlive()) return false;
+    if (parent && (!parent->owner_.IsAlive() || &parent->owner_.GetScene() != &owner_.GetScene())) return false;
+    glm::vec3 worldPosition = Position();
+    glm::quat worldRotation = Rotation();
+    glm::vec3 worldScale = LossyScale();
+    Transform* oldParent = parent_;
+    Detach();
+    AttachTo(parent);
+    if (keepWorldPlacement) {
+        localScale_ = parent ? worldScale / parent->LossyScale() : worldScale;
+        SetRotation(worldRotation);
+        SetPosition(worldPosition);
+    }
+    MarkWorldDirty();
+    owner_.GetScene().OnParentChanged(owner_, oldParent);
+    return true;
+}
+
+void Transform::MarkWorldDirty() {
+    worldDirty_ = true;
+    ++worldVersion_;
+    for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::Detach() {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::AttachTo(Transform* parent, int index) {
+    parent_ = parent;
+    if (!parent) return;
+    auto& siblings = parent->children_;
+    if (index < 0 || index > static_cast<int>(siblings.size()))
+        siblings.push_back(this);
+    else
+        siblings.insert(siblings.begin() + index, this);
+}
+
+glm::quat QuatFromEulerDegrees(const glm::vec3& degrees) {
+    glm::vec3 r = glm::radians(degrees);
+    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
+    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
+    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return glm::normalize(qy * qx * qz);
+}
+
+glm::vec3 EulerDegreesFromQuat(const glm::quat& q) {
+    // Inverse of y * x * z: read the matrix entries of that product.
+    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    float sx = -m[2][1];
+    sx = std::clamp(sx, -1.0f, 1.0f);
+    float x = std::asin(sx);
+    float y, z;
+    if (std::abs(sx) < 0.9999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return glm::degrees(glm::vec3(x, y, z));
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    glm::vec3 f = glm::normalize(forward);
+    glm::vec3 u = up;
+    if (std::abs(glm::dot(f, glm::normalize(u))) > 0.9999f) u = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+    glm::vec3 r = glm::normalize(glm::cross(u, f));
+    glm::vec3 realUp = glm::cross(f, r);
+    glm::mat3 basis(r, realUp, f);  // columns: x, y, z axes
+    return glm::normalize(glm::quat_cast(basis));
+}
+
+}  // namespace herd

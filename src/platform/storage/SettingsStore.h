@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace herd {
+
+// Stored settings: 32-bit integers by string key, kept as one JSON object in
+// settings.json in the data folder. Every write replaces the file atomically;
+// a file that cannot be read is kept aside under a new name and play starts
+// from empty settings.
+class SettingsStore {
+public:
+    // Memory only: nothing is read or written (tests).
+    SettingsStore() = default;
+    // Reads <dataDir>/settings.json if it exists.
+    explicit SettingsStore(std::filesystem::path dataDir);
+
+    std::optional<std::int32_t> Get(const std::string& key) const;
+    std::int32_t GetInt(const std::string& key, std::int32_t missing) const;
+    bool HasKey(const std::string& key) const { return values_.count(key) > 0; }
+    // Stores and writes the file at once.
+    void SetInt(const std::string& key, std::int32_t value);
+    const std::map<std::string, std::int32_t>& All() const { return values_; }
+
+    const std::filesystem::path& File() const { return file_; }
+    // Where an unreadable file was moved, if that happened at start-up.
+    const std::filesystem::path& KeptAside() const { return keptAside_; }
+
+private:
+    void Read();
+    void KeepAside(const std::string& why);
+    bool Write();
+
+    std::filesystem::path file_;
+    std::filesystem::path keptAside_;
+    std::map<std::string, std::int32_t> values_;
+    bool writable_ = false;
+};
+
+}  // namespace herd
