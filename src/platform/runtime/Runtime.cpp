@@ -45,6 +45,13 @@ void Runtime::LoadSceneFile(const std::filesystem::path& file) {
     pending_ = std::move(request);
 }
 
+void Runtime::LoadSceneData(nlohmann::json doc, std::string fileName) {
+    auto request = std::make_unique<Request>();
+    request->file = std::move(fileName);
+    request->doc = std::move(doc);
+    pending_ = std::move(request);
+}
+
 std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
     auto load = std::make_shared<AsyncLoad>();
     auto request = std::make_unique<Request>();
@@ -84,7 +91,10 @@ void Runtime::ApplyPendingLoad() {
     nlohmann::json doc;
     std::string error;
     bool parsed;
-    if (request->async && request->async->parse_.valid()) {
+    if (request->doc) {
+        doc = std::move(*request->doc);
+        parsed = true;
+    } else if (request->async && request->async->parse_.valid()) {
         request->async->parse_.wait();
         doc = std::move(request->async->doc_);
         error = request->async->error_;

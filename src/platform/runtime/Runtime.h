@@ -5,6 +5,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     void LoadScene(int buildIndex);
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     void LoadSceneFile(const std::filesystem::path& file);
+    // A scene given as parsed data; `fileName` names it in error lines.
+    void LoadSceneData(nlohmann::json doc, std::string fileName);
     int SceneCount() const { return static_cast<int>(project_.BuildList().size()); }
 
     // Set when a scene failed to load; the game stops there.
@@ -81,6 +84,7 @@ private:
         int buildIndex = -1;
         std::filesystem::path file;
         std::shared_ptr<AsyncLoad> async;
+        std::optional<nlohmann::json> doc;
     };
     void ApplyPendingLoad();
     void SwitchTo(const nlohmann::json& doc, const std::filesystem::path& file, int buildIndex);

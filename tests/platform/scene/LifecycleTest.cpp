@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/Scene.h"
+#include "support/TestComponents.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+using nlohmann::json;
+using Log = std::vector<std::string>;
+
+json RecorderOn(const std::string& label) { return {{"type", "Recorder"}, {"label", label}}; }
+
+// A (a) with child B (b); C (c) starts inactive.
+json ThreeObjectScene() {
+    return {{"name", "Lifecycle"},
+            {"objects",
+             {{{"name", "A"},
+               {"components", {RecorderOn("a")}},
+               {"children", {{{"name", "B"}, {"components", {RecorderOn("b")}}}}}},
+              {{"name", "C"}, {"active", false}, {"components", {RecorderOn("c")}}}}}};
+}
+
+class LifecycleTest : public GameTest {
+protected:
+    void SetUp() override { HookLog().clear(); }
+    Log TakeLog() { return std::exchange(HookLog(), {}); }
+};
+
+TEST_F(LifecycleTest, LoadCreatesObjectByObjectAfterTheWholeTreeIsBuilt) {
+    TestGame game;
+    game.GetRuntime().LoadSceneData(ThreeObjectScene(), "lifecycle.json");
+    game.Frame(0.02);
+    EXPECT_EQ(TakeLog(), (Log{"a:Created", "a:Activated", "b:Created", "b:Activated", "a:FirstFrame", "b:FirstFrame",
+                              "a:PhysicsStep", "b:PhysicsStep", "a:Frame", "b:Frame", "a:AfterFrame", "b:AfterFrame"}));
+    auto* a = game.CurrentScene().Find("A")->GetComponent<Recorder>();
+    EXPECT_EQ(a->seenOnCreation, (Log{"A", "B", "C"}));
+}
+
+TEST_F(LifecycleTest, DeactivationRunsInPreOrderAndReactivationDoesNotCreateAgain) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    SceneObject& a = *game.CurrentScene().Find("A");
+    TakeLog();
+    a.SetActive(false);
+    EXPECT_EQ(TakeLog(), (Log{"a:Deactivated", "b:Deactivated"}));
+    EXPECT_FALSE(game.CurrentScene().Find("A/B")->ActiveInHierarchy());
+    game.Frame();
+    EXPECT_EQ(TakeLog(), Log{}) << "inactive objects get no per-frame hooks";
+    a.SetActive(true);
+    EXPECT_EQ(TakeLog(), (Log{"a:Activated", "b:Activated"}));
+}
+
+TEST_F(LifecycleTest, FirstActivationOfAnInactiveObjectCreatesItAndQueuesItsFirstFrame) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    TakeLog();
+    game.CurrentScene().Find("C")->SetActive(true);
+    EXPECT_EQ(TakeLog(), (Log{"c:Created", "c:Activated"}));
+    game.Frame(1.0 / 100);
+    Log next = TakeLog();
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front(), "c:FirstFrame");
+    EXPECT_EQ(std::count(next.begin(), next.end(), "c:FirstFrame"), 1);
+    game.Frame();
+    Log later = TakeLog();
+    EXPECT_EQ(std::count(later.begin(), later.end(), "c:FirstFrame"), 0);
+}
+
+TEST_F(LifecycleTest, AddComponentAtRunTimeIsCreatedAtOnceAndGetsFirstFrameBeforeItsFrame) {
+    TestGame game;
+    game.LoadScene({{"name", "Empty"}, {"objects", json::array()}});
+    SceneObject& o = game.CurrentScene().CreateObject("Late");
+    o.AddComponent<Recorder>().label = "late";  // label is set after creation: the log shows ":" first
+    Log created = TakeLog();
+    EXPECT_EQ(created, (Log{":Created", ":Activated"}));
+    game.Frame(0.02);
+    EXPECT_EQ(TakeLog(), (Log{"late:FirstFrame", "late:PhysicsStep", "late:Frame", "late:AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, DestroyKillsAtOnceAndFreesAtTheEndOfTheFrame) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    Scene& scene = game.CurrentScene();
+    SceneObject* a = scene.Find("A");
+    Handle<SceneObject> aHandle = HandleOf(*a);
+    Handle<Recorder> bRecorder = HandleOf(scene.Find("A/B")->GetComponent<Recorder>());
+    std::size_t before = scene.ObjectCount();
+    TakeLog();
+    a->Destroy();
+    EXPECT_EQ(TakeLog(), (Log{"a:Deactivated", "b:Deactivated", "a:Destroyed", "b:Destroyed"}));
+    EXPECT_FALSE(aHandle.IsAlive());
+    EXPECT_FALSE(bRecorder.IsAlive());
+    EXPECT_EQ(scene.Find("A"), nullptr);
+    EXPECT_TRUE(scene.FindAll<Recorder>().empty()) << "C is inactive, A and B are dead";
+    EXPECT_EQ(scene.ObjectCount(), before) << "memory stays until the frame ends";
+    game.Frame();
+    EXPECT_EQ(scene.ObjectCount(), before - 2);
+    EXPECT_EQ(aHandle.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DisabledComponentStaysActiveButGetsNoPerFrameHooks) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    auto* a = game.CurrentScene().Find("A")->GetComponent<Recorder>();
+    a->SetEnabled(false);
+    TakeLog();
+    game.Frame(0.02);
+    Log log = TakeLog();
+    EXPECT_TRUE(a->IsActive());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& s) { return s.starts_with("a:"); }), 0);
+    EXPECT_EQ(log, (Log{"b:PhysicsStep", "b:Frame", "b:AfterFrame"}));
+}
+
+TEST_F(LifecycleTest, UnloadingTheSceneDeactivatesAndDestroysEverything) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    TakeLog();
+    game.LoadScene({{"name", "Next"}, {"objects", json::array()}});
+    EXPECT_EQ(TakeLog(), (Log{"a:Deactivated", "b:Deactivated", "a:Destroyed", "b:Destroyed"}))
+        << "C was never active, so never created, so never destroyed as a component";
+}
+
+TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatorAndTimeScale) {
+    TestGame game;
+    game.LoadScene(ThreeObjectScene());
+    auto steps = [&] {
+        Log log = TakeLog();
+        return std::count(log.begin(), log.end(), "a:PhysicsStep");
+    };
+    TakeLog();
+    game.Frames(60, 1.0 / 60);
+    EXPECT_EQ(steps(), 50) << "one second of 0.02 s steps";
+    game.GetRuntime().GetTime().SetTimeScale(0.0f);
+    game.Frames(30);
+    EXPECT_EQ(steps(), 0);
+    game.GetRuntime().GetTime().SetTimeScale(2.0f);
+    game.Frames(30);
+    EXPECT_EQ(steps(), 50);
+    game.GetRuntime().GetTime().SetTimeScale(1.0f);
+    game.Frame(5.0);
+    auto longFrameSteps = steps();
+    EXPECT_GE(longFrameSteps, 16) << "a long frame counts as 1/3 s";
+    EXPECT_LE(longFrameSteps, 17);
+}
+
+}  // namespace
+}  // namespace herd::test

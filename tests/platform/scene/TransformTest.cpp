@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "core/ResetTransform.h"
+#include "platform/scene/Scene.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+class TransformTest : public GameTest {
+protected:
+    TestGame game;
+    Scene& scene = game.CurrentScene();
+    Transform& parent = scene.CreateObject("Parent").GetTransform();
+    Transform& child = scene.CreateObject("Child").GetTransform();
+
+    void SetUp() override {
+        parent.SetLocalPosition({10, 0, 5});
+        parent.SetLocalRotation(QuatFromEulerDegrees({0, 90, 0}));
+        parent.SetLocalScale({2, 2, 2});
+        child.SetLocalPosition({1, 2, 3});
+    }
+};
+
+TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOne) {
+    ASSERT_TRUE(child.SetParent(&parent, /*keepWorldPlacement=*/true));
+    ExpectNear(child.Position(), {1, 2, 3});
+    ExpectNear(parent.TransformPoint(child.LocalPosition()), {1, 2, 3});
+
+    ASSERT_TRUE(child.SetParent(nullptr, true));
+    child.SetLocalPosition({1, 0, 0});
+    ASSERT_TRUE(child.SetParent(&parent, /*keepWorldPlacement=*/false));
+    ExpectNear(child.LocalPosition(), {1, 0, 0});
+    // Parent yaw 90 turns local +x into world -z; scale 2 doubles it.
+    ExpectNear(child.Position(), {10, 0, 3});
+    ExpectNear(child.Forward(), {1, 0, 0});
+}
+
+TEST_F(TransformTest, WorldSettersAndParentMovesReachTheChild) {
+    child.SetParent(&parent, false);
+    child.SetPosition({0, 0, 0});
+    ExpectNear(child.Position(), {0, 0, 0});
+    parent.SetLocalPosition({10, 1, 5});
+    ExpectNear(child.Position(), {0, 1, 0});
+}
+
+TEST_F(TransformTest, CyclesAreRefused) {
+    ASSERT_TRUE(child.SetParent(&parent));
+    EXPECT_FALSE(parent.SetParent(&child));
+    EXPECT_FALSE(parent.SetParent(&parent));
+    EXPECT_EQ(parent.Parent(), nullptr);
+}
+
+TEST_F(TransformTest, ResetTransformPlacesAtTheWorldOriginWithIdentityLocalRotation) {
+    child.SetParent(&parent, false);
+    child.SetLocalRotation(QuatFromEulerDegrees({10, 20, 30}));
+    child.SetLocalScale({3, 3, 3});
+    ResetTransform(child);
+    ExpectNear(child.Position(), {0, 0, 0});
+    EXPECT_NEAR(std::abs(glm::dot(child.LocalRotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-6f);
+    ExpectNear(child.LocalScale(), {3, 3, 3});
+    // Identity relative to the parent: the world rotation is the parent's.
+    EXPECT_NEAR(std::abs(glm::dot(child.Rotation(), parent.Rotation())), 1.0f, 1e-5f);
+}
+
+TEST(EulerAngles, RoundTripAndAxes) {
+    ExpectNear(QuatFromEulerDegrees({0, 90, 0}) * glm::vec3(0, 0, 1), {1, 0, 0});
+    ExpectNear(QuatFromEulerDegrees({90, 0, 0}) * glm::vec3(0, 0, 1), {0, -1, 0});
+    glm::vec3 angles{20, 40, 60};
+    ExpectNear(EulerDegreesFromQuat(QuatFromEulerDegrees(angles)), angles, 1e-3f);
+}
+
+}  // namespace
+}  // namespace herd::test
