@@ -49,7 +49,7 @@ void TestGame::LoadScene(const nlohmann::json& doc, const std::string& fileName)
     Frame();
 }
 
-void GameTest::TearDown() {
+GameTest::~GameTest() {
     for (GameEvent* event : EventManager::All()) {
         EXPECT_EQ(event->Count(), 0u) << event->Name() << " kept handlers after the test";
         event->Clear();

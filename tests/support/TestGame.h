@@ -58,10 +58,11 @@ private:
     std::unique_ptr<Runtime> runtime_;
 };
 
-// Checks that no handler outlived its test: every scene removes its handlers on unload.
+// Checks that no handler outlived its test: every scene removes its handlers on
+// unload. The check runs after the derived fixture's members are gone.
 class GameTest : public ::testing::Test {
 protected:
-    void TearDown() override;
+    ~GameTest() override;
 };
 
 }  // namespace herd::test

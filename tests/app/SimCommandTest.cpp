@@ -1,0 +1,130 @@
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode;
+    std::string output;  // stdout and stderr together
+};
+
+RunResult RunHerdline(const std::string& args) {
+    std::string command = std::string(HERDLINE_BINARY) + " " + args + " 2>&1";
+    RunResult result{-1, {}};
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+}
+
+TEST(SimCommand, FreshRunReportsTheSceneFlowAndOneSceneStart) {
+    TempDir dir;
+    RunResult run = RunHerdline("sim --seconds 3 --data-dir " + (dir.Path() / "data").string() + " --report " +
+                                (dir.Path() / "r.json").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json report = ReadJson(dir.Path() / "r.json");
+    EXPECT_EQ(report["frames"], 180);
+    EXPECT_EQ(report["fps"], 60);
+    EXPECT_EQ(report["build"][0], "Logo");
+    const auto& scenes = report["scenes"];
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0]["frame"], 0);
+    EXPECT_EQ(scenes[1]["buildIndex"], 1);
+    EXPECT_NEAR(scenes[1]["time"].get<double>() - scenes[0]["time"].get<double>(), 1.0, 1.5 / 60);
+    EXPECT_EQ(scenes[2]["buildIndex"], 2);
+    EXPECT_NEAR(scenes[2]["time"].get<double>() - scenes[1]["time"].get<double>(), 0.5, 2.5 / 60);
+    ASSERT_EQ(report["events"].size(), 1u);
+    EXPECT_EQ(report["events"][0]["name"], "OnSceneStart");
+    EXPECT_EQ(report["events"][0]["frame"], scenes[2]["frame"]);
+    EXPECT_TRUE(report["settings"].empty());
+    EXPECT_TRUE(report["log"].is_array());
+}
+
+TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
+    TempDir dir;
+    RunResult run = RunHerdline("sim --frames 2 --level 5 --data-dir " + dir.Path().string() + " --report " +
+                                (dir.Path() / "r.json").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json report = ReadJson(dir.Path() / "r.json");
+    ASSERT_EQ(report["scenes"].size(), 1u);
+    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3) << "level 5 of 3 level scenes: 2 + (4 mod 3)";
+    EXPECT_EQ(report["events"][0]["name"], "OnSceneStart");
+    EXPECT_FALSE(fs::exists(dir.Path() / "settings.json"));
+}
+
+TEST(SimCommand, BrokenSceneFilesFailWithOneLineNamingFileObjectAndField) {
+    struct Case {
+        const char* what;
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unknown type", R"({"name": "B", "objects": [{"name": "Gate", "components": [{"type": "Gaet"}]}]})",
+         "Gate: components[0].type: unknown component type \"Gaet\""},
+        {"unknown field",
+         R"({"name": "B", "objects": [{"name": "S", "components": [{"type": "SceneSystem", "sceneKind": "Game"}]}]})",
+         "S: SceneSystem.sceneKind: unknown field of SceneSystem"},
+        {"wrong type",
+         R"({"name": "B", "objects": [{"name": "S", "components": [{"type": "SceneSystem", "singleSceneGame": 1}]}]})",
+         "S: SceneSystem.singleSceneGame: expected true or false, got 1"},
+        {"missing object",
+         R"({"name": "B", "objects": [{"name": "G", "components": [{"type": "GameManager", "finishLine": "Finish"}]}]})",
+         "G: GameManager.finishLine: no object at \"Finish\""},
+        {"bad JSON", R"({"name": "B", "objects": [)", "line 1"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::path scene = dir.Path() / "broken.json";
+        std::ofstream(scene) << c.scene;
+        RunResult run = RunHerdline("sim --frames 5 --data-dir " + dir.Path().string() + " --scene " + scene.string());
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(scene.string()), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.what << "\n" << run.output;
+        EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+    }
+}
+
+TEST(SimCommand, BadOptionsAreRefusedWithTheirName) {
+    const char* cases[][2] = {
+        {"sim --fps 0", "--fps"},
+        {"sim --frames ten", "--frames"},
+        {"sim --frames 1 --seconds 1", "not both"},
+        {"sim --bogus", "--bogus"},
+        {"sim --scene", "--scene needs a value"},
+    };
+    for (auto& c : cases) {
+        RunResult run = RunHerdline(c[0]);
+        EXPECT_EQ(run.exitCode, 2) << c[0] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c[1]), std::string::npos) << c[0] << "\n" << run.output;
+    }
+    RunResult help = RunHerdline("sim --help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--frames", "--seconds", "--fps", "--data-dir", "--report", "--scene", "--level"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+TEST(ValidateCommand, TheShippedAssetsAreSound) {
+    RunResult run = RunHerdline("validate");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(", 0 problems"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace herd::test
