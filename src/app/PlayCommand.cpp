@@ -66,11 +66,7 @@ int RunPlayCommand(const std::vector<std::string>& args) {
     const double dt = 1.0 / 60.0;
     for (long long i = 0; i < static_cast<long long>(seconds * 60 + 0.5) && !runtime.Failed(); ++i) runtime.Frame(dt);
     EventManager::SetRaiseObserver(nullptr);
-    if (runtime.Failed()) {
-        std::fprintf(stderr, "herdline play: %s\n", runtime.Failure().c_str());
-        return 1;
-    }
-    return 0;
+    return runtime.Failed() ? 1 : 0;  // the problems are in the log already
 }
 
 }  // namespace herd

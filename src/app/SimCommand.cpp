@@ -108,10 +108,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
     {
         RunReport report(host->GetRuntime());
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) host->GetRuntime().Frame(dt);
-        if (host->GetRuntime().Failed()) {
-            std::fprintf(stderr, "herdline sim: %s\n", host->GetRuntime().Failure().c_str());
-            code = 1;
-        }
+        if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
     }
     return code;

@@ -120,8 +120,7 @@ void Runtime::SwitchTo(const nlohmann::json& doc, const std::filesystem::path& f
     std::vector<std::string> errors;
     if (!loader_.Build(doc, file.string(), *next, errors)) {
         for (const std::string& e : errors) Log::Error("SCENE: " + e);
-        Fail("SCENE: " + file.string() + " failed to load (" + std::to_string(errors.size()) + " problem" +
-             (errors.size() == 1 ? "" : "s") + ")");
+        Fail("SCENE: " + errors.front());
         next.reset();
         return;
     }

@@ -67,7 +67,7 @@ public:
     void LoadSceneData(nlohmann::json doc, std::string fileName);
     int SceneCount() const { return static_cast<int>(project_.BuildList().size()); }
 
-    // Set when a scene failed to load; the game stops there.
+    // Set when a scene failed to load (its first problem, already logged); the game stops there.
     bool Failed() const { return !failure_.empty(); }
     const std::string& Failure() const { return failure_; }
 
