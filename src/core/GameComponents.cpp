@@ -4,6 +4,7 @@
 #include "core/PreferenceManager.h"
 #include "core/SceneSystem.h"
 #include "crowd/CrowdController.h"
+#include "crowd/RandomDistributor.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/HapticManager.h"
 #include "presentation/StoreManager.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<PreferenceManager>("PreferenceManager");
     registry.Register<SceneSystem>("SceneSystem");
     registry.Register<CrowdController>("CrowdController");
+    registry.Register<RandomDistributor>("RandomDistributor");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
 }
