@@ -5,6 +5,7 @@
 #include "core/SceneSystem.h"
 #include "crowd/CrowdController.h"
 #include "crowd/RandomDistributor.h"
+#include "drawing/PoolManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/HapticManager.h"
 #include "presentation/StoreManager.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<SceneSystem>("SceneSystem");
     registry.Register<CrowdController>("CrowdController");
     registry.Register<RandomDistributor>("RandomDistributor");
+    registry.Register<PoolManager>("PoolManager");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <deque>
+
+#include "core/GameEnums.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Fields.h"
+#include "platform/scene/SceneObject.h"
+
+namespace herd {
+
+// Makes every person, wall piece and particle burst of the level when it is
+// created and hands them out oldest-idle first; nothing pooled is made or
+// destroyed during play.
+class PoolManager : public Component {
+public:
+    static Handle<PoolManager> Instance;
+
+    static void DeclareFields(FieldList<PoolManager>& f);
+
+    void OnCreated() override;
+
+    // The oldest idle object of the kind, or null when none is left.
+    SceneObject* GetObjectFormPool(EPoolObjectTypes pooledObjectType);
+    // Back to the end of the kind's queue, unchanged and unchecked.
+    void ReinsertObjectToPool(EPoolObjectTypes pooledObjecType, SceneObject& poolObj);
+
+    SceneObject* CharacterHolder() const { return characterHolder.Get(); }
+    std::size_t IdleCount(EPoolObjectTypes type) const;
+
+    // Pool Settings
+    Handle<SceneObject> wallPieceHolder;
+    Handle<SceneObject> characterHolder;
+    Handle<SceneObject> hitParticleHolder;
+    Handle<SceneObject> gateParticleHolder;
+    // Spawn Settings
+    TemplateRef wallPieceTemplate;
+    TemplateRef characterTemplate;
+    TemplateRef hitParticleTemplate;
+    TemplateRef gateParticleTemplate;
+    int wallPoolSize = 200;
+    int characterPoolSize = 200;
+    int hitParticlePoolSize = 20;
+    int gateParticlePoolSize = 100;
+
+private:
+    using Queue = std::deque<Handle<SceneObject>>;
+
+    void CreateAllPools();
+    void CreateWallPieces();
+    void CreatePersons();
+    void CreateParticles(const TemplateRef& from, const Handle<SceneObject>& holder, int count, const char* namePrefix,
+                         Queue& queue);
+    SceneObject* Spawn(const TemplateRef& from, const Handle<SceneObject>& holder);
+    Queue* QueueOf(EPoolObjectTypes type);
+    const Queue* QueueOf(EPoolObjectTypes type) const;
+
+    Queue wallPiecePool;
+    Queue personPool;
+    Queue hitParticlePool;
+    Queue gateParticlePool;
+};
+
+}  // namespace herd
