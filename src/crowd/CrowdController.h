@@ -1,18 +1,139 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "core/GameEnums.h"
+#include "platform/physics/PhysicsMaterial.h"
+#include "platform/render/Material.h"
+#include "platform/runtime/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/SceneObject.h"
 
 namespace herd {
 
-// A crowd of persons. So far only its kind, which the game state reads to find
-// the player crowd; formation and movement come with the crowd subsystem.
+class RigidBody;
+class ConfigurableJoint;
+class RandomDistributor;
+class TextLabel;
+
+// A crowd: persons riding on carriers that are tied by springs to formation
+// slots, led by a follow body. The formation side adds, removes and compacts;
+// the movement side runs the player crowd along its free ray directions and
+// moves enemy crowds on request.
 class CrowdController : public Component {
 public:
-    static void DeclareFields(FieldList<CrowdController>& f) { f.Add("crowdType", &CrowdController::crowdType); }
+    static void DeclareFields(FieldList<CrowdController>& f);
+
+    // Formation
+    void AddToCrowd(SceneObject& character, bool bIsInitialCall);
+    void RemoveFromCrowd(SceneObject& character);
+    bool IsCrowdHasEmptySlots() const;
+
+    // Movement
+    void MoveCrowd(const glm::vec3& velocityDirection);
+    void StopCrowd();
+
+    ECrowdType CrowdType() const { return crowdType; }
+    int CrowdSize() const { return static_cast<int>(filledPositionsList.size()); }
+    const std::vector<Handle<SceneObject>>& PersonList() const { return personList; }
+    TextLabel* CrowdInfoText() const;
+    SceneObject* DebugOrigin() const { return debugOrigin.Get(); }
+    float CrowdSpeed() const { return crowdSpeed; }
+    void SetCrowdSpeed(float speed) { crowdSpeed = speed; }
+    RigidBody* FollowBody() const;
+    int CurrentCrowdSize() const { return currentCrowdSize; }
+    bool HasReachedEndLevel() const { return bHasReachedEndLevel; }
+    const std::vector<glm::vec3>& RayDirections() const { return rayDirections; }
+    // Carrier i is tied to slot i for the crowd's life.
+    int SlotCount() const { return static_cast<int>(slots.size()); }
+    SceneObject* Slot(int i) const;
+    SceneObject* Carrier(int i) const;
+    const std::vector<Handle<SceneObject>>& EmptyPositions() const { return emptyPositionsList; }
+    const std::vector<Handle<SceneObject>>& FilledPositions() const { return filledPositionsList; }
+
+    void OnCreated() override { InitialRayCalculation(); }
+    void OnActivated() override { SetEvents(true); }
+    void OnDeactivated() override { SetEvents(false); }
+
+    // Handlers
+    void SceneStart();
+    void GameStart();
+    void GameEnd();
+    void PlayingEndLevel();
 
     ECrowdType crowdType = ECrowdType::None;
+    MaterialRef characterMaterial;
+    int initialCrowdSize = 10;
+    float springForce = 10.0f;
+    float springDamper = 1.0f;
+    bool bShouldSpringBreak = false;
+    float springBreakForce = 10.0f;
+    PhysicsMaterial physicMaterial;
+    Handle<RigidBody> crowdFollowObject;
+
+    bool bCanMove = false;
+    float crowdSpeed = 10.0f;
+    float maxDistanceBetweenOrigins = 2.5f;
+    float closestDistanceToPoint = 1.0f;
+    Handle<SceneObject> debugOrigin;
+    float rayAreaAngle = 90.0f;
+    int angleBetweenRays = 45;
+    float rayDistance = 1.0f;
+    LayerMask rayMask;
+    bool bDrawGizmos = false;
+    glm::vec3 cameraFollowOrigin{0.0f};
+
+private:
+    void SetEvents(bool enable);
+    void InitialRayCalculation();
+
+    // Formation
+    void CreateCrowd();
+    void CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder, SceneObject& carrierHolder);
+    void Recolour(SceneObject& person) const;
+    void UpdateCrowdInfoText();
+    void SortAListByDistance(std::vector<Handle<SceneObject>>& list) const;
+    void ShiftListElements(std::vector<Handle<SceneObject>>& removeList, std::vector<Handle<SceneObject>>& addList,
+                           SceneObject& element);
+    void ShiftPositions();
+    void CheckForPersonCount();
+    void OnDefeat();
+    int SlotIndexOf(const SceneObject& slot) const;
+    int CarrierIndexOf(const SceneObject& carrier) const;
+    // The carrier still tied to the slot, or null once its joint broke.
+    SceneObject* CarrierOfSlot(const SceneObject& slot) const;
+    void SetCarrierLayerForPerson(SceneObject& carrier) const;
+    SceneObject* LabelHolder() const;
+    Routine CO_CrowdCanditateDistanceCheck(Handle<SceneObject> parent, Handle<SceneObject> candidate);
+    Routine CO_MoveToPos(Handle<SceneObject> parent, Handle<SceneObject> candidate);
+
+    // Movement
+    Routine MovePlayerCrowd();
+    Routine CalculateCameraFollowOrigin();
+    void MoveCrowd();
+    glm::vec3 CastRays() const;
+    void PlaceCrowdUnderFollowBody();
+    void GlideFollowPoint();
+    void CalculateCameraFollowCenter();
+    static bool IsVectorValid(const glm::vec3& vector);
+    void TurnToward(SceneObject& person, const glm::vec3& direction) const;
+
+    std::vector<Handle<SceneObject>> personList;
+    std::vector<Handle<SceneObject>> springList;
+    std::vector<Handle<SceneObject>> slots;
+    std::vector<Handle<SceneObject>> emptyPositionsList;
+    std::vector<Handle<SceneObject>> filledPositionsList;
+    Handle<SceneObject> positionParent;
+    Handle<RandomDistributor> distributor;  // its point list is the formation's
+    int currentCrowdSize = 0;
+    Handle<TextLabel> crowdInfoText;
+    EPoolObjectTypes poolObjectTypeCharacter = EPoolObjectTypes::Person;
+    bool bHasReachedEndLevel = false;
+    std::vector<glm::vec3> rayDirections;
+    int rayCount = 0;
 };
 
 }  // namespace herd

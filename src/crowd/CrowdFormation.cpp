@@ -1,0 +1,363 @@
+// The formation side of CrowdController: slots, carriers, adding, removing and
+// compacting persons, the count label and the crowd's end.
+#include <algorithm>
+#include <string>
+
+#include "core/ConstantContainer.h"
+#include "core/EventManager.h"
+#include "crowd/CrowdController.h"
+#include "crowd/FormationCompaction.h"
+#include "crowd/RandomDistributor.h"
+#include "crowd/SpringCollider.h"
+#include "drawing/PoolManager.h"
+#include "level/EnemyController.h"
+#include "platform/log/Log.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+
+namespace {
+constexpr int kCarrierHolderChild = 1;
+constexpr int kSlotHolderChild = 2;
+constexpr int kLabelChild = 4;
+constexpr float kCarrierRadius = 0.3f;
+constexpr float kCarrierHeight = 1.5f;
+const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
+}  // namespace
+
+void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
+    f.Add("crowdType", &CrowdController::crowdType)
+        .Add("characterMaterial", &CrowdController::characterMaterial)
+        .Add("initialCrowdSize", &CrowdController::initialCrowdSize)
+        .Add("springForce", &CrowdController::springForce)
+        .Add("springDamper", &CrowdController::springDamper)
+        .Add("bShouldSpringBreak", &CrowdController::bShouldSpringBreak)
+        .Add("springBreakForce", &CrowdController::springBreakForce)
+        .Add("physicMaterial", &CrowdController::physicMaterial)
+        .Add("crowdFollowObject", &CrowdController::crowdFollowObject)
+        .Add("bCanMove", &CrowdController::bCanMove)
+        .Add("crowdSpeed", &CrowdController::crowdSpeed)
+        .Add("maxDistanceBetweenOrigins", &CrowdController::maxDistanceBetweenOrigins)
+        .Add("closestDistanceToPoint", &CrowdController::closestDistanceToPoint)
+        .Add("debugOrigin", &CrowdController::debugOrigin)
+        .Add("rayAreaAngle", &CrowdController::rayAreaAngle)
+        .Add("angleBetweenRays", &CrowdController::angleBetweenRays)
+        .Add("rayDistance", &CrowdController::rayDistance)
+        .Add("rayMask", &CrowdController::rayMask)
+        .Add("bDrawGizmos", &CrowdController::bDrawGizmos)
+        .Add("cameraFollowOrigin", &CrowdController::cameraFollowOrigin);
+}
+
+TextLabel* CrowdController::CrowdInfoText() const { return crowdInfoText.Get(); }
+RigidBody* CrowdController::FollowBody() const { return crowdFollowObject.Get(); }
+
+SceneObject* CrowdController::Slot(int i) const {
+    return i >= 0 && i < SlotCount() ? slots[static_cast<std::size_t>(i)].Get() : nullptr;
+}
+
+SceneObject* CrowdController::Carrier(int i) const {
+    return i >= 0 && i < static_cast<int>(springList.size()) ? springList[static_cast<std::size_t>(i)].Get() : nullptr;
+}
+
+SceneObject* CrowdController::LabelHolder() const {
+    TextLabel* label = crowdInfoText.Get();
+    return label ? label->Object().Parent() : nullptr;
+}
+
+void CrowdController::SceneStart() {
+    personList.clear();
+    springList.clear();
+    positionParent = HandleOf(Object().Child(kSlotHolderChild));
+    CreateCrowd();
+    // The persons actually placed: fewer than planned when the pool ran dry.
+    currentCrowdSize = static_cast<int>(personList.size());
+    SceneObject* labelRoot = Object().Child(kLabelChild) ? Object().Child(kLabelChild)->Child(0) : nullptr;
+    crowdInfoText = HandleOf(labelRoot ? labelRoot->GetComponentInChildren<TextLabel>() : nullptr);
+    UpdateCrowdInfoText();
+}
+
+void CrowdController::CreateCrowd() {
+    RandomDistributor* points = Object().GetComponentInChildren<RandomDistributor>();
+    SceneObject* slotHolder = Object().Child(kSlotHolderChild);
+    SceneObject* carrierHolder = Object().Child(kCarrierHolderChild);
+    if (!points || points->PoissonPoints3D().empty() || !slotHolder || !carrierHolder) return;
+    distributor = HandleOf(points);
+    const std::vector<glm::vec3>& pointsList = points->PoissonPoints3D();
+    const int n = static_cast<int>(pointsList.size());
+    for (int i = 0; i < n; ++i) CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder);
+
+    const int count = std::min(initialCrowdSize, n - 1);
+    PoolManager* pool = PoolManager::Instance.Get();
+    for (int idx = 0; idx < count; ++idx) {
+        SceneObject* person = pool ? pool->GetObjectFormPool(EPoolObjectTypes::Person) : nullptr;
+        if (!person) break;  // the pool ran dry: the crowd starts with what it got
+        if (characterMaterial.IsSet()) Recolour(*person);
+        AddToCrowd(*person, true);
+        filledPositionsList.push_back(slots[static_cast<std::size_t>(idx)]);
+    }
+    if (static_cast<int>(personList.size()) == n - 1) return;  // full: the one free slot is not listed
+    for (int idx = 0; idx < n; ++idx)
+        if (springList[static_cast<std::size_t>(idx)]->ChildCount() == 0)
+            emptyPositionsList.push_back(slots[static_cast<std::size_t>(idx)]);
+    SortAListByDistance(filledPositionsList);
+    SortAListByDistance(emptyPositionsList);
+    ShiftPositions();
+}
+
+void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder,
+                                           SceneObject& carrierHolder) {
+    Scene& scene = GetScene();
+    const glm::vec3 position = GetTransform().Position() + offset;
+
+    SceneObject& slot = scene.CreateObject("Pos_" + std::to_string(i), &slotHolder);
+    slot.GetTransform().SetPosition(position);
+    RigidBody& slotBody = slot.AddComponent<RigidBody>();
+    slotBody.SetUseGravity(false);
+    slotBody.SetKinematic(true);
+
+    SceneObject& carrier = scene.CreateObject("SJ_" + std::to_string(i), &carrierHolder);
+    carrier.GetTransform().SetPosition(position);
+    RigidBody& body = carrier.AddComponent<RigidBody>();
+    body.SetUseGravity(false);
+    body.SetFreezeRotation(true);
+    ConfigurableJoint& joint = carrier.AddComponent<ConfigurableJoint>();
+    joint.SetConnectedBody(&slotBody);
+    joint.SetDrives(springForce, springDamper);
+    joint.SetMotion(JointAxis::Y, JointMotion::Locked);
+    if (bShouldSpringBreak) joint.SetBreakForce(springBreakForce);
+    CapsuleCollider& collider = carrier.AddComponent<CapsuleCollider>();
+    collider.radius = kCarrierRadius;
+    collider.height = kCarrierHeight;
+    collider.center = kCarrierCentre;
+    collider.material = physicMaterial;
+    if (crowdType == ECrowdType::Player) {
+        carrier.SetTag(ConstantContainer::TagNames::PLAYER);
+        carrier.AddComponent<SpringCollider>();
+    } else {
+        carrier.SetTag(ConstantContainer::TagNames::ENEMY);
+    }
+    carrier.SetLayer(ConstantContainer::LayerNames::CROWD_HOLLOW);
+
+    slots.push_back(HandleOf(slot));
+    springList.push_back(HandleOf(carrier));
+}
+
+void CrowdController::Recolour(SceneObject& person) const {
+    if (auto* skinned = person.GetComponentInChildren<SkinnedMeshRenderer>()) {
+        skinned->SetSharedMaterial(characterMaterial.material);
+        return;
+    }
+    if (auto* mesh = person.GetComponentInChildren<MeshRenderer>()) {
+        if (characterMaterial.IsSet())
+            mesh->OwnMaterial() = *characterMaterial.material;
+        else
+            mesh->SetSharedMaterial(nullptr);
+    }
+}
+
+void CrowdController::SetCarrierLayerForPerson(SceneObject& carrier) const {
+    carrier.SetLayer(crowdType == ECrowdType::Enemy ? ConstantContainer::LayerNames::ENEMY_CROWD
+                                                    : ConstantContainer::LayerNames::PLAYER_CROWD);
+}
+
+void CrowdController::AddToCrowd(SceneObject& character, bool bIsInitialCall) {
+    const int n = SlotCount();
+    if (static_cast<int>(personList.size()) >= n - 1) return;
+    SceneObject* carrier = nullptr;
+    SceneObject* slot = nullptr;
+    if (bIsInitialCall) {
+        carrier = Carrier(currentCrowdSize);
+    } else {
+        // The nearest free slot whose carrier is still tied to it.
+        for (const Handle<SceneObject>& free : emptyPositionsList) {
+            if (!free.Get()) continue;
+            if ((carrier = CarrierOfSlot(*free))) {
+                slot = free.Get();
+                break;
+            }
+        }
+    }
+    if (!carrier) return;
+
+    character.SetActive(true);
+    personList.push_back(HandleOf(character));
+    SetCarrierLayerForPerson(*carrier);
+    if (bIsInitialCall) {
+        character.GetTransform().SetParent(&carrier->GetTransform(), true);
+        character.GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    } else {
+        ShiftListElements(emptyPositionsList, filledPositionsList, *slot);
+        StartRoutine(CO_CrowdCanditateDistanceCheck(HandleOf(*carrier), HandleOf(character)));
+        if (crowdType == ECrowdType::Player) Recolour(character);
+    }
+    currentCrowdSize = std::clamp(currentCrowdSize + 1, 0, std::max(0, n - 1));
+    UpdateCrowdInfoText();
+}
+
+Routine CrowdController::CO_CrowdCanditateDistanceCheck(Handle<SceneObject> parent, Handle<SceneObject> candidate) {
+    for (;;) {
+        SceneObject* carrier = parent.Get();
+        SceneObject* person = candidate.Get();
+        if (!carrier || !person) co_return;
+        if (carrier->GetTransform().Position().z < person->GetTransform().Position().z) {
+            co_await EndOfFrame();
+            continue;
+        }
+        StartRoutine(CO_MoveToPos(parent, candidate));
+        co_return;
+    }
+}
+
+Routine CrowdController::CO_MoveToPos(Handle<SceneObject> parent, Handle<SceneObject> candidate) {
+    constexpr float kDuration = 0.75f;
+    float t = 0.0f;
+    if (!parent.Get() || !candidate.Get()) co_return;
+    const glm::vec3 start = candidate->GetTransform().Position();
+    while (t < kDuration) {
+        if (!parent.Get() || !candidate.Get()) co_return;
+        t += FrameDelta();
+        const glm::vec3 target = parent->GetTransform().Position();
+        candidate->GetTransform().SetPosition(start + (target - start) * std::clamp(t / kDuration, 0.0f, 1.0f));
+        co_await EndOfFrame();
+    }
+    if (!parent.Get() || !candidate.Get()) co_return;
+    candidate->GetTransform().SetParent(&parent->GetTransform(), true);
+    candidate->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+    SortAListByDistance(emptyPositionsList);
+    SortAListByDistance(filledPositionsList);
+    ShiftPositions();
+}
+
+void CrowdController::RemoveFromCrowd(SceneObject& character) {
+    if (personList.empty()) return;
+    SceneObject* carrier = character.Parent();
+    const int index = carrier ? CarrierIndexOf(*carrier) : -1;
+    if (index < 0) return;  // not riding on one of this crowd's carriers
+    carrier->SetLayer(ConstantContainer::LayerNames::CROWD_HOLLOW);
+
+    PoolManager* pool = PoolManager::Instance.Get();
+    SceneObject* holder = pool ? pool->CharacterHolder() : nullptr;
+    character.GetTransform().SetParent(holder ? &holder->GetTransform() : nullptr, true);
+    character.SetActive(false);
+    if (pool) pool->ReinsertObjectToPool(poolObjectTypeCharacter, character);
+
+    // Carrier i belongs to slot i even once its joint broke.
+    ShiftListElements(filledPositionsList, emptyPositionsList, *Slot(index));
+    SortAListByDistance(filledPositionsList);
+    SortAListByDistance(emptyPositionsList);
+    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.GetUnchecked() == &character; });
+    CheckForPersonCount();
+    currentCrowdSize = std::max(0, currentCrowdSize - 1);
+    UpdateCrowdInfoText();
+    ShiftPositions();
+}
+
+bool CrowdController::IsCrowdHasEmptySlots() const {
+    return static_cast<int>(personList.size()) < SlotCount() - 1;
+}
+
+int CrowdController::SlotIndexOf(const SceneObject& slot) const {
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].GetUnchecked() == &slot) return static_cast<int>(i);
+    return -1;
+}
+
+int CrowdController::CarrierIndexOf(const SceneObject& carrier) const {
+    for (std::size_t i = 0; i < springList.size(); ++i)
+        if (springList[i].GetUnchecked() == &carrier) return static_cast<int>(i);
+    return -1;
+}
+
+SceneObject* CrowdController::CarrierOfSlot(const SceneObject& slot) const {
+    SceneObject* carrier = Carrier(SlotIndexOf(slot));
+    if (!carrier) return nullptr;
+    auto* joint = carrier->GetComponent<ConfigurableJoint>();
+    return joint && !joint->IsBroken() ? carrier : nullptr;
+}
+
+void CrowdController::UpdateCrowdInfoText() {
+    if (TextLabel* label = crowdInfoText.Get()) label->SetText(std::to_string(currentCrowdSize));
+}
+
+namespace {
+
+glm::vec3 DistanceOrigin(const CrowdController& crowd) {
+    if (RigidBody* follow = crowd.FollowBody()) return follow->Position();
+    return crowd.GetTransform().Position();
+}
+
+}  // namespace
+
+void CrowdController::SortAListByDistance(std::vector<Handle<SceneObject>>& list) const {
+    std::vector<glm::vec3> positions;
+    std::vector<int> order;
+    positions.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SceneObject* slot = list[i].Get();
+        positions.push_back(slot ? slot->GetTransform().Position() : glm::vec3(0.0f));
+        order.push_back(static_cast<int>(i));
+    }
+    formation::SortByDistance(order, positions, DistanceOrigin(*this));
+    std::vector<Handle<SceneObject>> sorted;
+    sorted.reserve(list.size());
+    for (int i : order) sorted.push_back(list[static_cast<std::size_t>(i)]);
+    list = std::move(sorted);
+}
+
+void CrowdController::ShiftListElements(std::vector<Handle<SceneObject>>& removeList,
+                                        std::vector<Handle<SceneObject>>& addList, SceneObject& element) {
+    std::erase_if(removeList, [&](const Handle<SceneObject>& h) { return h.GetUnchecked() == &element; });
+    addList.push_back(HandleOf(element));
+}
+
+void CrowdController::ShiftPositions() {
+    if (emptyPositionsList.empty()) return;
+    std::vector<glm::vec3> positions(slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (SceneObject* slot = slots[i].Get()) positions[i] = slot->GetTransform().Position();
+    auto toIndices = [&](const std::vector<Handle<SceneObject>>& list) {
+        std::vector<int> indices;
+        indices.reserve(list.size());
+        for (const Handle<SceneObject>& h : list) indices.push_back(h.Get() ? SlotIndexOf(*h) : -1);
+        std::erase(indices, -1);
+        return indices;
+    };
+    const std::vector<int> filled = toIndices(filledPositionsList);
+    std::vector<int> empty = toIndices(emptyPositionsList);
+    const std::vector<glm::vec3> before = positions;
+    formation::ShiftPositions(filled, empty, positions, DistanceOrigin(*this));
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (positions[i] != before[i]) slots[i]->GetTransform().SetPosition(positions[i]);
+    emptyPositionsList.clear();
+    for (int i : empty) emptyPositionsList.push_back(slots[static_cast<std::size_t>(i)]);
+}
+
+void CrowdController::CheckForPersonCount() {
+    if (!personList.empty()) return;
+    if (!bHasReachedEndLevel) {
+        OnDefeat();
+        return;
+    }
+    if (SceneObject* holder = LabelHolder()) holder->SetActive(false);
+    EventManager::WinEvent();
+}
+
+void CrowdController::OnDefeat() {
+    if (crowdType == ECrowdType::Enemy) {
+        if (auto* enemy = Object().GetComponent<EnemyController>()) enemy->OnDefeat();
+        return;
+    }
+    if (crowdType == ECrowdType::Player && personList.empty()) {
+        Log::Info("No person is left");
+        if (TextLabel* label = crowdInfoText.Get()) label->Object().SetActive(false);
+        EventManager::LoseEvent();
+    }
+}
+
+}  // namespace herd
