@@ -1,6 +1,9 @@
 #include "app/RunReport.h"
 
 #include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "crowd/CrowdController.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/log/Log.h"
 #include "platform/runtime/Runtime.h"
 
@@ -38,6 +41,36 @@ json RunReport::Stamp() const {
     return json{{"frame", runtime_.GetTime().FrameCount()}, {"time", runtime_.GetTime().ScaledTime()}};
 }
 
+namespace {
+
+// The level's player crowd: the game state's, else the first active one in the scene.
+CrowdController* PlayerCrowdOf(Scene& scene) {
+    if (GameManager* gm = GameManager::instance.Get(); gm && &gm->GetScene() == &scene)
+        if (CrowdController* crowd = gm->PlayerCrowd()) return crowd;
+    for (CrowdController* crowd : scene.FindAll<CrowdController>())
+        if (crowd->CrowdType() == ECrowdType::Player) return crowd;
+    return nullptr;
+}
+
+constexpr long long kPathEvery = 10;
+
+}  // namespace
+
+void RunReport::AfterFrame() {
+    const long long frame = runtime_.GetTime().FrameCount() - 1;
+    CrowdController* crowd = PlayerCrowdOf(runtime_.CurrentScene());
+    if (!crowd) return;
+    if (crowd->CrowdSize() != lastCrowdSize_) {
+        lastCrowdSize_ = crowd->CrowdSize();
+        crowd_.push_back(json{{"frame", frame}, {"size", lastCrowdSize_}});
+    }
+    if (frame % kPathEvery == 0)
+        if (RigidBody* follow = crowd->FollowBody()) {
+            glm::vec3 p = follow->GetTransform().Position();
+            crowdPath_.push_back(json{{"frame", frame}, {"position", {p.x, p.y, p.z}}});
+        }
+}
+
 json RunReport::ToJson(int fps) const {
     json report;
     report["frames"] = runtime_.GetTime().FrameCount();
@@ -48,6 +81,8 @@ json RunReport::ToJson(int fps) const {
     report["events"] = events_;
     report["scenes"] = scenes_;
     report["log"] = log_;
+    report["crowd"] = crowd_;
+    report["crowdPath"] = crowdPath_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

@@ -18,6 +18,9 @@ public:
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
+    // Samples what is read between frames (the player crowd); call after each frame.
+    void AfterFrame();
+
     // The report as it stands, with `settings` read now.
     nlohmann::json ToJson(int fps) const;
     const nlohmann::json& Events() const { return events_; }
@@ -30,6 +33,9 @@ private:
     nlohmann::json events_ = nlohmann::json::array();
     nlohmann::json scenes_ = nlohmann::json::array();
     nlohmann::json log_ = nlohmann::json::array();
+    nlohmann::json crowd_ = nlohmann::json::array();
+    nlohmann::json crowdPath_ = nlohmann::json::array();
+    int lastCrowdSize_ = -1;
     int logListener_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/GameHost.h"
 #include "app/RunReport.h"
+#include "core/EventManager.h"
 
 namespace herd {
 
@@ -27,6 +28,9 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --level N         start in the level scene of level N as the scene flow would
                     choose it, skipping the logo and loading scenes (the stored
                     level is not changed)
+  --start-game-at FRAME
+                    raise the game's start (as the start button does) just before
+                    that frame runs
   --help            this text
 
 Exit code: 0 when the run completed, 1 when a scene failed to load, 2 for bad options.
@@ -39,6 +43,7 @@ struct SimOptions {
     std::optional<fs::path> dataDir;
     std::optional<fs::path> report;
     StartPoint start;
+    std::optional<long long> startGameAt;
     bool help = false;
 };
 
@@ -59,6 +64,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.start.sceneFile = *v;
         } else if (arg == "--level") {
             if (auto v = cl.Integer(arg, INT32_MIN, INT32_MAX)) o.start.level = static_cast<int>(*v);
+        } else if (arg == "--start-game-at") {
+            o.startGameAt = cl.Integer(arg, 0, 100'000'000);
         } else cl.Fail("unknown option '" + arg + "' (see --help)");
     }
     if (!cl.Failed() && o.frames && o.seconds) cl.Fail("give --frames or --seconds, not both");
@@ -107,7 +114,11 @@ int RunSimCommand(const std::vector<std::string>& args) {
     int code = 0;
     {
         RunReport report(host->GetRuntime());
-        for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) host->GetRuntime().Frame(dt);
+        for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
+            if (options->startGameAt == i) EventManager::GameStartEvent();
+            host->GetRuntime().Frame(dt);
+            report.AfterFrame();
+        }
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
     }
