@@ -5,7 +5,13 @@
 #include "core/SceneSystem.h"
 #include "crowd/CrowdController.h"
 #include "crowd/RandomDistributor.h"
+#include "crowd/SpringCollider.h"
+#include "drawing/HitParticleController.h"
+#include "drawing/PlayerController.h"
 #include "drawing/PoolManager.h"
+#include "drawing/WallPiece.h"
+#include "level/EnemyController.h"
+#include "presentation/CameraManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/HapticManager.h"
 #include "presentation/StoreManager.h"
@@ -19,6 +25,12 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<CrowdController>("CrowdController");
     registry.Register<RandomDistributor>("RandomDistributor");
     registry.Register<PoolManager>("PoolManager");
+    registry.Register<SpringCollider>("SpringCollider");
+    registry.Register<PlayerController>("PlayerController");
+    registry.Register<WallPiece>("WallPiece");
+    registry.Register<HitParticleController>("HitParticleController");
+    registry.Register<EnemyController>("EnemyController");
+    registry.Register<CameraManager>("CameraManager");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
 }

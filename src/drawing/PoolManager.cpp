@@ -3,6 +3,9 @@
 #include <string>
 
 #include "core/SingleInstance.h"
+#include "drawing/HitParticleController.h"
+#include "drawing/PlayerController.h"
+#include "drawing/WallPiece.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 
@@ -42,9 +45,10 @@ void PoolManager::CreateAllPools() {
     gateParticlePool.clear();
     CreateWallPieces();
     CreatePersons();
-    CreateParticles(hitParticleTemplate, hitParticleHolder, hitParticlePoolSize, "Hit_Particle_", hitParticlePool);
+    CreateParticles(hitParticleTemplate, hitParticleHolder, hitParticlePoolSize, "Hit_Particle_",
+                    EPoolObjectTypes::HitParticle, hitParticlePool);
     CreateParticles(gateParticleTemplate, gateParticleHolder, gateParticlePoolSize, "Gate_Particle_",
-                    gateParticlePool);
+                    EPoolObjectTypes::GateParticle, gateParticlePool);
 }
 
 SceneObject* PoolManager::Spawn(const TemplateRef& from, const Handle<SceneObject>& holder) {
@@ -52,12 +56,15 @@ SceneObject* PoolManager::Spawn(const TemplateRef& from, const Handle<SceneObjec
 }
 
 void PoolManager::CreateWallPieces() {
+    PlayerController* drawing = GetScene().FindFirst<PlayerController>();
     for (int i = 0; i < wallPoolSize; ++i) {
         SceneObject* piece = Spawn(wallPieceTemplate, wallPieceHolder);
         if (!piece) return;
         wallPiecePool.push_back(HandleOf(*piece));
-        // Idle pieces wait inactive; a wall piece's own set-up will take this over.
-        piece->SetActive(false);
+        if (auto* wall = piece->GetComponent<WallPiece>())
+            wall->Init(drawing);
+        else
+            piece->SetActive(false);  // idle pieces wait inactive
     }
 }
 
@@ -72,11 +79,14 @@ void PoolManager::CreatePersons() {
 }
 
 void PoolManager::CreateParticles(const TemplateRef& from, const Handle<SceneObject>& holder, int count,
-                                  const char* namePrefix, Queue& queue) {
+                                  const char* namePrefix, EPoolObjectTypes type, Queue& queue) {
     for (int i = 0; i < count; ++i) {
         SceneObject* burst = Spawn(from, holder);
         if (!burst) return;
         burst->SetName(namePrefix + std::to_string(i));
+        auto& controller = burst->AddComponent<HitParticleController>();
+        controller.SetPoolType(type);
+        controller.Init();
         queue.push_back(HandleOf(*burst));
     }
 }

@@ -50,7 +50,7 @@ private:
     void CreateWallPieces();
     void CreatePersons();
     void CreateParticles(const TemplateRef& from, const Handle<SceneObject>& holder, int count, const char* namePrefix,
-                         Queue& queue);
+                         EPoolObjectTypes type, Queue& queue);
     SceneObject* Spawn(const TemplateRef& from, const Handle<SceneObject>& holder);
     Queue* QueueOf(EPoolObjectTypes type);
     const Queue* QueueOf(EPoolObjectTypes type) const;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "platform/runtime/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Fields.h"
+
+namespace herd {
+
+class Camera;
+class Collider;
+class PlayerController;
+
+// One short-lived segment of a drawn line: grows in and colours when placed,
+// ends by life span, by falling behind the camera or by the next press, then
+// shrinks out and goes back to the wall pool.
+class WallPiece : public Component {
+public:
+    static void DeclareFields(FieldList<WallPiece>& f);
+
+    void Init(PlayerController* playerController);
+    void Activate();
+    void Deactivate();
+
+    float maxDistanceFromCamera = 10.0f;
+    float lifeSpanInSeconds = 3.0f;
+    float scaleDuration = 0.1f;
+    // Color Settings
+    float gradientDuration = 0.5f;
+    Color startColor{0, 0, 0, 0};
+    Color endColor{0, 0, 0, 0};
+
+private:
+    Routine ModifyScale(glm::vec3 newScale, bool bScalingDown);
+    Routine ModifyColor(bool bScalingDown);
+    Routine CameraDistanceCheck();
+    Routine LifeSpanCounter();
+    void EndBy(const char* debugName);
+
+    Handle<Collider> wallCollider;
+    Handle<Camera> mainCamera;
+    Handle<PlayerController> playerController;
+};
+
+}  // namespace herd
