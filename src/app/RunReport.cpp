@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
+#include "drawing/WallPiece.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/log/Log.h"
 #include "platform/runtime/Runtime.h"
@@ -22,6 +23,8 @@ RunReport::RunReport(Runtime& runtime) : runtime_(runtime) {
         entry["buildIndex"] = scene.BuildIndex();
         entry["name"] = scene.Name();
         scenes_.push_back(std::move(entry));
+        pieces_.clear();
+        lastCrowdSize_ = -1;
     });
     logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
         json entry;
@@ -58,6 +61,27 @@ constexpr long long kPathEvery = 10;
 
 void RunReport::AfterFrame() {
     const long long frame = runtime_.GetTime().FrameCount() - 1;
+    SampleCrowd(frame);
+    SampleWalls(frame);
+}
+
+void RunReport::SampleWalls(long long frame) {
+    std::vector<WallPiece*> all;  // idle pieces are inactive: include them
+    for (SceneObject* root : runtime_.CurrentScene().Roots())
+        for (WallPiece* piece : root->GetComponentsInChildren<WallPiece>(true)) all.push_back(piece);
+    for (WallPiece* piece : all) {
+        PieceState& known = pieces_[piece];
+        if (piece->ActivationCount() != known.activations) {
+            glm::vec3 p = piece->GetTransform().Position();
+            walls_.push_back(json{{"frame", frame}, {"position", {p.x, p.y, p.z}}});
+        }
+        if (known.standing && (!piece->IsStanding() || piece->ActivationCount() != known.activations))
+            walls_.push_back(json{{"frame", frame}, {"name", piece->Object().Name()}});
+        known = {piece->ActivationCount(), piece->IsStanding()};
+    }
+}
+
+void RunReport::SampleCrowd(long long frame) {
     CrowdController* crowd = PlayerCrowdOf(runtime_.CurrentScene());
     if (!crowd) return;
     if (crowd->CrowdSize() != lastCrowdSize_) {
@@ -83,6 +107,7 @@ json RunReport::ToJson(int fps) const {
     report["log"] = log_;
     report["crowd"] = crowd_;
     report["crowdPath"] = crowdPath_;
+    report["walls"] = walls_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

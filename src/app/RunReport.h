@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,8 @@ public:
 
 private:
     nlohmann::json Stamp() const;
+    void SampleCrowd(long long frame);
+    void SampleWalls(long long frame);
 
     Runtime& runtime_;
     nlohmann::json events_ = nlohmann::json::array();
@@ -36,6 +39,12 @@ private:
     nlohmann::json crowd_ = nlohmann::json::array();
     nlohmann::json crowdPath_ = nlohmann::json::array();
     int lastCrowdSize_ = -1;
+    nlohmann::json walls_ = nlohmann::json::array();
+    struct PieceState {
+        int activations = 0;
+        bool standing = false;
+    };
+    std::map<const void*, PieceState> pieces_;
     int logListener_ = -1;
 };
 

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
+#include "app/InputScript.h"
 #include "app/RunReport.h"
 #include "core/EventManager.h"
 
@@ -28,6 +29,7 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --level N         start in the level scene of level N as the scene flow would
                     choose it, skipping the logo and loading scenes (the stored
                     level is not changed)
+  --input FILE      scripted pointer actions by frame (see docs/ARCHITECTURE.md)
   --start-game-at FRAME
                     raise the game's start (as the start button does) just before
                     that frame runs
@@ -44,6 +46,7 @@ struct SimOptions {
     std::optional<fs::path> report;
     StartPoint start;
     std::optional<long long> startGameAt;
+    std::optional<fs::path> input;
     bool help = false;
 };
 
@@ -64,6 +67,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.start.sceneFile = *v;
         } else if (arg == "--level") {
             if (auto v = cl.Integer(arg, INT32_MIN, INT32_MAX)) o.start.level = static_cast<int>(*v);
+        } else if (arg == "--input") {
+            if (auto v = cl.Value(arg)) o.input = *v;
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
         } else cl.Fail("unknown option '" + arg + "' (see --help)");
@@ -108,6 +113,11 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
+    std::optional<InputScript> input;
+    if (options->input && !(input = InputScript::Load(*options->input, error))) {
+        std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
+        return 1;
+    }
     long long frames = options->frames.value_or(
         static_cast<long long>(options->seconds.value_or(3.0) * options->fps + 0.5));
     const double dt = 1.0 / options->fps;
@@ -116,6 +126,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         RunReport report(host->GetRuntime());
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
             if (options->startGameAt == i) EventManager::GameStartEvent();
+            if (input) input->Feed(host->GetRuntime(), i);
             host->GetRuntime().Frame(dt);
             report.AfterFrame();
         }

@@ -32,6 +32,8 @@ void WallPiece::Activate() {
     // A piece taken again while its earlier shrink-out still runs: that shrink-out
     // must not deactivate the new piece.
     StopAllRoutines();
+    standing = true;
+    ++activations;
     Object().SetActive(true);
     if (Collider* collider = wallCollider.Get()) collider->SetEnabled(true);
     const glm::vec3 placedScale = GetTransform().LocalScale();
@@ -44,6 +46,7 @@ void WallPiece::Activate() {
 
 void WallPiece::Deactivate() {
     StopAllRoutines();
+    standing = false;
     if (Collider* collider = wallCollider.Get()) collider->SetEnabled(false);
     StartRoutine(ModifyScale(glm::vec3(0.0f), true));
     StartRoutine(ModifyColor(true));

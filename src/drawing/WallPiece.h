@@ -23,6 +23,10 @@ public:
     void Activate();
     void Deactivate();
 
+    // Between Activate and Deactivate; read by the headless run's report.
+    bool IsStanding() const { return standing; }
+    int ActivationCount() const { return activations; }
+
     float maxDistanceFromCamera = 10.0f;
     float lifeSpanInSeconds = 3.0f;
     float scaleDuration = 0.1f;
@@ -41,6 +45,8 @@ private:
     Handle<Collider> wallCollider;
     Handle<Camera> mainCamera;
     Handle<PlayerController> playerController;
+    bool standing = false;
+    int activations = 0;
 };
 
 }  // namespace herd

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace herd {
+
+class Runtime;
+
+// Scripted pointer actions for headless runs, by frame:
+//   [{"frame": 30, "down": [x, y]}, {"frame": 31, "move": [x, y]}, {"frame": 60, "up": true}]
+// in screen pixels with (0, 0) at the bottom left, or with a ground point instead:
+//   {"frame": 30, "down": {"world": [x, z]}}  (or "down": true, "world": [x, z])
+// meaning the screen point where that ground point appears through the main
+// camera at that frame.
+class InputScript {
+public:
+    enum class Kind { Down, Move, Up };
+    struct Action {
+        long long frame = 0;
+        Kind kind = Kind::Move;
+        std::optional<glm::vec2> screen;
+        std::optional<glm::vec2> world;  // x, z on the ground
+    };
+
+    // Nothing, with `error` naming the file and the entry, when the script is bad.
+    static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
+
+    // Queues the actions of `frame` on the runtime's pointer; call before that frame runs.
+    void Feed(Runtime& runtime, long long frame) const;
+
+    const std::vector<Action>& Actions() const { return actions_; }
+
+private:
+    std::vector<Action> actions_;  // in frame order
+};
+
+}  // namespace herd
