@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/EventManager.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/JsonFile.h"
@@ -41,7 +42,7 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         };
         if (!entry.is_object()) return fail("expected an object such as {\"frame\": 30, \"down\": [x, y]}");
         for (auto& [key, value] : entry.items())
-            if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world")
+            if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start")
                 return fail(key + ": unknown key");
         auto frame = entry.find("frame");
         if (frame == entry.end() || !frame->is_number_integer() || frame->get<long long>() < 0)
@@ -49,9 +50,12 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         Action action;
         action.frame = frame->get<long long>();
         const int kinds = static_cast<int>(entry.contains("down")) + static_cast<int>(entry.contains("move")) +
-                          static_cast<int>(entry.contains("up"));
-        if (kinds != 1) return fail("expected exactly one of \"down\", \"move\" or \"up\"");
-        if (auto up = entry.find("up"); up != entry.end()) {
+                          static_cast<int>(entry.contains("up")) + static_cast<int>(entry.contains("start"));
+        if (kinds != 1) return fail("expected exactly one of \"down\", \"move\", \"up\" or \"start\"");
+        if (auto start = entry.find("start"); start != entry.end()) {
+            if (*start != true) return fail("start: expected true");
+            action.kind = Kind::StartGame;
+        } else if (auto up = entry.find("up"); up != entry.end()) {
             if (*up != true) return fail("up: expected true");
             if (entry.contains("world")) return fail("world: an \"up\" has no position");
             action.kind = Kind::Up;
@@ -86,6 +90,10 @@ void InputScript::Feed(Runtime& runtime, long long frame) const {
     Pointer& pointer = runtime.GetPointer();
     for (const Action& action : actions_) {
         if (action.frame != frame) continue;
+        if (action.kind == Kind::StartGame) {
+            EventManager::GameStartEvent();
+            continue;
+        }
         if (action.kind == Kind::Up) {
             pointer.QueueUp();
             continue;

@@ -16,10 +16,11 @@ class Runtime;
 // in screen pixels with (0, 0) at the bottom left, or with a ground point instead:
 //   {"frame": 30, "down": {"world": [x, z]}}  (or "down": true, "world": [x, z])
 // meaning the screen point where that ground point appears through the main
-// camera at that frame.
+// camera at that frame. {"frame": 1, "start": true} presses start (raises the
+// game's start event) before that frame.
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, StartGame };
     struct Action {
         long long frame = 0;
         Kind kind = Kind::Move;
