@@ -4,6 +4,7 @@
 
 #include "core/GameComponents.h"
 #include "core/SceneSystem.h"
+#include "platform/render/RenderComponents.h"
 
 namespace herd {
 
@@ -17,7 +18,10 @@ fs::path DefaultDataDir() {
 
 fs::path DefaultAssetsDir() { return HERDLINE_ASSETS_DIR; }
 
-void RegisterAllComponents(ComponentRegistry& registry) { RegisterGameComponents(registry); }
+void RegisterAllComponents(ComponentRegistry& registry) {
+    RegisterRenderComponents(registry);
+    RegisterGameComponents(registry);
+}
 
 std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir,
                                          std::string& error) {

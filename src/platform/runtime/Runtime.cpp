@@ -157,6 +157,7 @@ void Runtime::Frame(double realDelta) {
     ApplyPendingLoad();
     if (Failed()) return;
     if (sampleInput_) sampleInput_();
+    pointer_.BeginFrame();
     scene_->RunFirstFrameHooks();
     RunPhysicsPhase(static_cast<float>(dt));
     scene_->RunFrameHooks();

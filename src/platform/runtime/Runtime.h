@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input/Pointer.h"
 #include "platform/runtime/PhysicsStage.h"
 #include "platform/runtime/Project.h"
 #include "platform/runtime/Routine.h"
@@ -58,6 +59,11 @@ public:
     const Time& GetTime() const { return time_; }
     RoutineScheduler& Routines() { return routines_; }
     SceneLoader& Loader() { return loader_; }
+    // The primary pointer; events queued on it apply at the start of the next frame.
+    Pointer& GetPointer() { return pointer_; }
+    // The screen (or window) size in pixels that cameras and canvases lay out for.
+    glm::vec2 ScreenSize() const { return screenSize_; }
+    void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
 
     // Requests apply at the start of the next frame; of several in one frame, the last wins.
     void LoadScene(int buildIndex);
@@ -96,6 +102,8 @@ private:
     SceneLoader loader_;
     RoutineScheduler routines_;
     Time time_;
+    Pointer pointer_;
+    glm::vec2 screenSize_{1080.0f, 1920.0f};
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsStage> physics_;
     std::function<void()> sampleInput_;

@@ -19,6 +19,7 @@ namespace herd {
 
 class Component;
 class SceneObject;
+class Project;
 
 // An RGBA colour, each channel 0..1; [r, g, b, a] in scene files.
 struct Color {
@@ -63,8 +64,15 @@ enum class FieldKind {
     Custom,
 };
 
+// What a custom field's parser may consult: the project of the scene being read
+// (materials are looked up by name in its assets).
+struct FieldContext {
+    const Project& project;
+};
+
 // Parses a custom field's value into the member; returns an error message or "".
-using CustomFieldParser = std::function<std::string(void* member, const nlohmann::json& value)>;
+using CustomFieldParser =
+    std::function<std::string(void* member, const nlohmann::json& value, const FieldContext& context)>;
 
 // One editor-set field of a component type: its scene-file name, its kind, and
 // how to reach the member on a component.

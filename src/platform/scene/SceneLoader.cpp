@@ -405,7 +405,7 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             references.push_back({&component, &field, value, base, where});
             return {};
         case FieldKind::Custom:
-            return field.parse(member, value);
+            return field.parse(member, value, FieldContext{scene.GetProject()});
     }
     return "unsupported field";
 }

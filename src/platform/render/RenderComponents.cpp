@@ -1,0 +1,32 @@
+#include "platform/render/RenderComponents.h"
+
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UIImage.h"
+
+namespace herd {
+
+void RegisterRenderComponents(ComponentRegistry& registry) {
+    registry.Register<MeshRenderer>("MeshRenderer");
+    registry.Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.Register<SpriteRenderer>("SpriteRenderer");
+    registry.Register<TextLabel>("TextLabel");
+    registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<Animator>("Animator");
+    registry.Register<Camera>("Camera");
+    registry.Register<DirectionalLight>("DirectionalLight");
+    registry.Register<Canvas>("Canvas");
+    registry.Register<UIImage>("Image");
+    registry.Register<ScreenText>("ScreenText");
+    registry.Register<Button>("Button");
+}
+
+}  // namespace herd

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Fields.h"
+
+namespace herd {
+
+// Text in the world, centred on its object: `size` is the height of a line in
+// metres, the alpha of `color` its opacity. With faceCamera it turns to face the
+// camera; otherwise it lies in the object's x/y plane, read from its -z side.
+class TextLabel : public Component {
+public:
+    static void DeclareFields(FieldList<TextLabel>& f) {
+        f.Add("text", &TextLabel::text)
+            .Add("color", &TextLabel::color)
+            .Add("size", &TextLabel::size)
+            .Add("faceCamera", &TextLabel::faceCamera);
+    }
+
+    void SetText(std::string value) { text = std::move(value); }
+    const std::string& Text() const { return text; }
+    void SetColor(Color value) { color = value; }
+    Color GetColor() const { return color; }
+    void SetOpacity(float opacity) { color.a = opacity; }
+    float Opacity() const { return color.a; }
+
+    std::string text;
+    Color color;
+    float size = 1.0f;
+    bool faceCamera = true;
+};
+
+}  // namespace herd

@@ -1,0 +1,32 @@
+#include "platform/render/ValueParsing.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace herd {
+
+std::string DescribeJson(const nlohmann::json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+std::string ParseNumber(const nlohmann::json& value, float& out) {
+    if (!value.is_number()) return "expected a number, got " + DescribeJson(value);
+    out = value.get<float>();
+    if (!std::isfinite(out)) return "expected a finite number, got " + DescribeJson(value);
+    return {};
+}
+
+std::string ParseColor(const nlohmann::json& value, Color& out) {
+    const std::string expected = "expected [r, g, b, a], got " + DescribeJson(value);
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) return expected;
+    float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < value.size(); ++i)
+        if (!ParseNumber(value[i], c[i]).empty()) return expected;
+    out = {c[0], c[1], c[2], c[3]};
+    return {};
+}
+
+}  // namespace herd

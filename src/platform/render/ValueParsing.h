@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/Fields.h"
+
+namespace herd {
+
+// Shared pieces of the render types' scene-file parsers. Each returns an error
+// message, or "" when the value was read.
+std::string DescribeJson(const nlohmann::json& value);
+// [r, g, b] or [r, g, b, a], numbers.
+std::string ParseColor(const nlohmann::json& value, Color& out);
+std::string ParseNumber(const nlohmann::json& value, float& out);
+
+}  // namespace herd
