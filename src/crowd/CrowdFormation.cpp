@@ -15,8 +15,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Scene.h"
 

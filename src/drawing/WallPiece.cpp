@@ -7,7 +7,7 @@
 #include "drawing/PoolManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {
