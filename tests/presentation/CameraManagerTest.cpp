@@ -54,7 +54,8 @@ TEST_F(CameraManagerTest, BlendsToTheClosingViewAlongItsCurve) {
         float end;      // after 2 s
     };
     const Case cases[] = {
-        {"identity", json::object(), 0.5f, 1.0f},
+        // The first step runs inside the raise, one frame delta in: 31 frames after 30 more.
+        {"identity", json::object(), 31.0f / 60.0f, 1.0f},
         {"overshooting", {{"animationCurve", {{0, 0}, {0.5, 1.5}, {1, 1.2}}}}, 1.0f, 1.0f},
         {"zero duration", {{"transitionDuration", 0}}, 0.0f, 0.0f},
     };
@@ -67,7 +68,7 @@ TEST_F(CameraManagerTest, BlendsToTheClosingViewAlongItsCurve) {
             win ? EventManager::WinEvent() : EventManager::LoseEvent();
             game.Frames(30);
             glm::vec3 expected = start + (end - start) * c.halfway;
-            EXPECT_NEAR(glm::distance(CameraPosition(game), expected), 0.0f, 0.05f) << c.what << " win " << win;
+            EXPECT_NEAR(glm::distance(CameraPosition(game), expected), 0.0f, 1e-3f) << c.what << " win " << win;
             game.Frames(90);
             expected = start + (end - start) * c.end;
             EXPECT_NEAR(glm::distance(CameraPosition(game), expected), 0.0f, 1e-3f) << c.what << " win " << win;
