@@ -4,6 +4,8 @@
 
 #include "core/GameComponents.h"
 #include "core/SceneSystem.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderComponents.h"
 
 namespace herd {
@@ -19,6 +21,7 @@ fs::path DefaultDataDir() {
 fs::path DefaultAssetsDir() { return HERDLINE_ASSETS_DIR; }
 
 void RegisterAllComponents(ComponentRegistry& registry) {
+    RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterGameComponents(registry);
 }
@@ -37,6 +40,7 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
     host->settings_ = dataDir ? std::make_unique<SettingsStore>(*dataDir) : std::make_unique<SettingsStore>();
     RegisterAllComponents(host->registry_);
     host->runtime_ = std::make_unique<Runtime>(*host->project_, *host->settings_, host->registry_);
+    host->runtime_->SetPhysics(std::make_unique<PhysicsWorld>(*host->project_));
     return host;
 }
 

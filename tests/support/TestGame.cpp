@@ -7,6 +7,7 @@
 
 #include "app/GameHost.h"
 #include "core/EventManager.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "support/TestComponents.h"
 
 namespace herd::test {
@@ -40,6 +41,7 @@ TestGame::TestGame(Project project, std::unique_ptr<SettingsStore> settings)
     RegisterAllComponents(registry_);
     RegisterTestComponents(registry_);
     runtime_ = std::make_unique<Runtime>(project_, *settings_, registry_);
+    runtime_->SetPhysics(std::make_unique<PhysicsWorld>(project_));
 }
 
 TestGame::~TestGame() { runtime_.reset(); }

@@ -13,6 +13,7 @@ class Transform;
 class Runtime;
 class Routine;
 class Collider;
+class ConfigurableJoint;
 struct Collision;
 
 // Base of everything attached to a scene object. One virtual hook per lifecycle
@@ -60,6 +61,8 @@ public:
     virtual void OnPhysicsStep() {}
     virtual void OnTriggerEntry(Collider& /*other*/) {}
     virtual void OnCollisionBegin(const Collision& /*collision*/) {}
+    // A joint on this object broke; it connects nothing from now on.
+    virtual void OnJointBreak(ConfigurableJoint& /*joint*/) {}
 
 protected:
     // Called when `enabled` changes on a live component; colliders and renderers react.
