@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/render/RenderStats.h"
 
 namespace herd {
 
@@ -22,6 +25,8 @@ public:
     nlohmann::json ToJson(int fps) const;
     const nlohmann::json& Events() const { return events_; }
     const nlohmann::json& Scenes() const { return scenes_; }
+    // The largest per-frame draw figures of a run that drew frames; reported as `render`.
+    void SetRenderStats(const RenderStats& stats) { render_ = stats; }
 
 private:
     nlohmann::json Stamp() const;
@@ -31,6 +36,7 @@ private:
     nlohmann::json scenes_ = nlohmann::json::array();
     nlohmann::json log_ = nlohmann::json::array();
     int logListener_ = -1;
+    std::optional<RenderStats> render_;
 };
 
 }  // namespace herd
