@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     // Screenshots whose frame was never reached, as one line each.
     std::vector<std::string> Missed() const;
     int FilesWritten() const { return written_; }
+    std::optional<long long> StopAfterFrames() const { return options_.stopAfterFrames; }
 
     static std::string FrameFileName(long long frame);
 

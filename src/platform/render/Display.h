@@ -38,6 +38,8 @@ public:
     // The drawable size in pixels (follows window resizes).
     glm::ivec2 Size() const;
     bool IsHeadless() const;
+    // Whether presenting waits for the screen's refresh.
+    bool HasVsync() const;
     // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)" here).
     std::string RendererName() const;
 

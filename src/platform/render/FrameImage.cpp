@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 namespace herd {
@@ -23,6 +24,20 @@ bool WritePng(const FrameImage& image, const std::filesystem::path& file, std::s
         error = file.string() + ": cannot be written";
         return false;
     }
+    return true;
+}
+
+bool ReadImage(const std::filesystem::path& file, FrameImage& image, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        error = file.string() + ": cannot be read as an image (" + stbi_failure_reason() + ")";
+        return false;
+    }
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+    stbi_image_free(pixels);
     return true;
 }
 

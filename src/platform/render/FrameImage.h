@@ -25,5 +25,7 @@ struct FrameImage {
 
 // Writes the image as a PNG file; false with `error` naming the file when it cannot.
 bool WritePng(const FrameImage& image, const std::filesystem::path& file, std::string& error);
+// Reads a PNG (or any image stb_image knows) as RGBA8; false with `error` naming the file.
+bool ReadImage(const std::filesystem::path& file, FrameImage& image, std::string& error);
 
 }  // namespace herd

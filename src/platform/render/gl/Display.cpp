@@ -1,5 +1,7 @@
 #include "platform/render/Display.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "platform/input/Pointer.h"
@@ -16,7 +18,19 @@ namespace {
 // SDL's video part is started once for all displays of the process.
 int videoUsers = 0;
 
+// Without these a desktop has nothing to show a window on; probing the drivers
+// anyway only prints their complaints.
+bool DesktopDisplayNamed() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
 bool StartVideo(bool headless, std::string& error) {
+    if (!headless && !DesktopDisplayNamed()) {
+        error = "RENDER: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     if (videoUsers > 0) {
         ++videoUsers;
         return true;
@@ -107,7 +121,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
     }
     SDL_GL_MakeCurrent(state->window, state->context);
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
-        Log::Info("RENDER: vsync is not available; frames run unpaced");
+        Log::Info("RENDER: vsync is not available");
     state->renderer = std::make_unique<gl::SceneRenderer>();
     if (!state->renderer->Init(error)) return nullptr;
     return std::unique_ptr<Display>(new Display(std::move(state)));
@@ -159,6 +173,7 @@ bool Display::PollEvents(Pointer& pointer) {
 
 glm::ivec2 Display::Size() const { return state_->DrawableSize(); }
 bool Display::IsHeadless() const { return state_->headless; }
+bool Display::HasVsync() const { return SDL_GL_GetSwapInterval() != 0; }
 
 std::string Display::RendererName() const {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
