@@ -3,9 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
-#include "app/RunReport.h"
-#include "core/EventManager.h"
-#include "platform/log/Log.h"
+#include "app/PlayLoops.h"
+#include "app/RenderOptions.h"
+#include "app/RenderSession.h"
 
 namespace herd {
 
@@ -13,60 +13,81 @@ namespace {
 
 constexpr const char* kPlayHelp = R"(usage: herdline play [options]
 
-Plays the game from the logo scene. Until the game can be drawn, this runs the
-scene flow headless in real frames of 1/60 s and prints what happened.
+Plays the game from the logo scene in a window, at real time, with the mouse or
+a touch screen. With no display (or with --headless) it says so in one line and
+runs the same game headless in frames of 1/60 s, starting play by itself 1 s
+after the first level started, and prints what happened.
 
   --level N         start in the level scene of level N (logo and loading skipped)
-  --seconds S       how long to run (default 5)
+  --scene PATH      start in this scene file
+  --seconds S       headless only: how much game time to run (default 10)
+  --headless        run headless even when a display is there
   --data-dir DIR    folder of the stored settings (default: $XDG_DATA_HOME/herdline,
                     else ~/.local/share/herdline)
-  --help            this text
+%s  --help            this text
+
+Exit code: 0 when the game ran, 1 when a scene failed to load or a frame could
+not be written, 2 for bad options.
 )";
+
+struct PlayOptions {
+    StartPoint start;
+    double seconds = 10.0;
+    bool headless = false;
+    std::optional<std::filesystem::path> dataDir;
+    RenderOptions render;
+    bool help = false;
+};
+
+std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
+    PlayOptions o;
+    o.render.screen = {540, 960};
+    while (!cl.Done() && !cl.Failed()) {
+        std::string arg = cl.Take();
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--level") {
+            if (auto v = cl.Integer(arg, INT32_MIN, INT32_MAX)) o.start.level = static_cast<int>(*v);
+        } else if (arg == "--scene") {
+            if (auto v = cl.Value(arg)) o.start.sceneFile = *v;
+        } else if (arg == "--seconds") {
+            if (auto v = cl.Number(arg, 0.0, 1e6)) o.seconds = *v;
+        } else if (arg == "--headless") o.headless = true;
+        else if (arg == "--data-dir") {
+            if (auto v = cl.Value(arg)) o.dataDir = *v;
+        } else if (!ParsePlayRenderOption(arg, cl, o.render)) cl.Fail("unknown option '" + arg + "' (see --help)");
+    }
+    if (!cl.Failed()) CheckRenderOptions(cl, o.render);
+    if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
+    if (cl.Failed()) return std::nullopt;
+    return o;
+}
 
 }  // namespace
 
 int RunPlayCommand(const std::vector<std::string>& args) {
     CommandLine cl("play", args);
-    StartPoint start;
-    double seconds = 5.0;
-    std::optional<std::filesystem::path> dataDir;
-    while (!cl.Done() && !cl.Failed()) {
-        std::string arg = cl.Take();
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kPlayHelp, stdout);
-            return 0;
-        }
-        if (arg == "--level") {
-            if (auto v = cl.Integer(arg, INT32_MIN, INT32_MAX)) start.level = static_cast<int>(*v);
-        } else if (arg == "--seconds") {
-            if (auto v = cl.Number(arg, 0.0, 1e6)) seconds = *v;
-        } else if (arg == "--data-dir") {
-            if (auto v = cl.Value(arg)) dataDir = *v;
-        } else cl.Fail("unknown option '" + arg + "' (see --help)");
-    }
-    if (cl.Failed()) {
+    std::optional<PlayOptions> options = ParsePlayOptions(cl);
+    if (!options) {
         std::fprintf(stderr, "%s\n", cl.Error().c_str());
         return 2;
     }
+    if (options->help) {
+        std::printf(kPlayHelp, kPlayRenderHelp);
+        return 0;
+    }
     std::string error;
-    auto host = GameHost::Open(DefaultAssetsDir(), dataDir.value_or(DefaultDataDir()), error);
-    if (!host || !host->Start(start, error)) {
+    auto host = GameHost::Open(DefaultAssetsDir(), options->dataDir.value_or(DefaultDataDir()), error);
+    if (!host || !host->Start(options->start, error)) {
         std::fprintf(stderr, "herdline play: %s\n", error.c_str());
         return 1;
     }
-    std::printf("herdline: no renderer yet, running the scene flow headless for %.1f s\n", seconds);
-    Runtime& runtime = host->GetRuntime();
-    runtime.OnSceneChanged([&runtime](Scene& scene) {
-        std::printf("  %6.2f s  scene %d '%s'\n", runtime.GetTime().ScaledTime(), scene.BuildIndex(),
-                    scene.Name().c_str());
-    });
-    EventManager::SetRaiseObserver([&runtime](const GameEvent& event) {
-        std::printf("  %6.2f s  event %s\n", runtime.GetTime().ScaledTime(), event.Name());
-    });
-    const double dt = 1.0 / 60.0;
-    for (long long i = 0; i < static_cast<long long>(seconds * 60 + 0.5) && !runtime.Failed(); ++i) runtime.Frame(dt);
-    EventManager::SetRaiseObserver(nullptr);
-    return runtime.Failed() ? 1 : 0;  // the problems are in the log already
+    if (!options->headless) {
+        if (auto window = RenderSession::Open(host->GetRuntime(), options->render, false, error))
+            return RunWindowedPlay(*host, *window);
+        std::printf("herdline play: %s; running headless for %.0f s of game time instead\n", error.c_str(),
+                    options->seconds);
+    }
+    return RunHeadlessPlay(*host, options->render, options->seconds);
 }
 
 }  // namespace herd

@@ -111,6 +111,7 @@ json RunReport::ToJson(int fps) const {
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);
+    if (render_) report["render"] = json{{"drawCalls", render_->drawCalls}, {"triangles", render_->triangles}};
     if (runtime_.Failed()) report["failure"] = runtime_.Failure();
     return report;
 }

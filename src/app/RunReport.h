@@ -1,9 +1,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/render/RenderStats.h"
 
 namespace herd {
 
@@ -26,6 +29,8 @@ public:
     nlohmann::json ToJson(int fps) const;
     const nlohmann::json& Events() const { return events_; }
     const nlohmann::json& Scenes() const { return scenes_; }
+    // The largest per-frame draw figures of a run that drew frames; reported as `render`.
+    void SetRenderStats(const RenderStats& stats) { render_ = stats; }
 
 private:
     nlohmann::json Stamp() const;
@@ -46,6 +51,7 @@ private:
     };
     std::map<const void*, PieceState> pieces_;
     int logListener_ = -1;
+    std::optional<RenderStats> render_;
 };
 
 }  // namespace herd

@@ -6,6 +6,8 @@
 #include "app/Commands.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
+#include "app/RenderOptions.h"
+#include "app/RenderSession.h"
 #include "app/RunReport.h"
 #include "core/EventManager.h"
 
@@ -33,9 +35,10 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --start-game-at FRAME
                     raise the game's start (as the start button does) just before
                     that frame runs
-  --help            this text
+%s  --help            this text
 
-Exit code: 0 when the run completed, 1 when a scene failed to load, 2 for bad options.
+Exit code: 0 when the run completed, 1 when a scene failed to load or a frame
+could not be drawn or written, 2 for bad options.
 )";
 
 struct SimOptions {
@@ -47,6 +50,7 @@ struct SimOptions {
     StartPoint start;
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
+    RenderOptions render;
     bool help = false;
 };
 
@@ -71,8 +75,9 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.input = *v;
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
-        } else cl.Fail("unknown option '" + arg + "' (see --help)");
+        } else if (!ParseSimRenderOption(arg, cl, o.render)) cl.Fail("unknown option '" + arg + "' (see --help)");
     }
+    if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && o.frames && o.seconds) cl.Fail("give --frames or --seconds, not both");
     if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
     if (cl.Failed()) return std::nullopt;
@@ -90,6 +95,18 @@ bool WriteReport(const fs::path& file, const nlohmann::json& report) {
     return true;
 }
 
+// Notes the draw figures; false (with the problem printed) when a frame was not written.
+bool ReportRendering(const RenderSession& rendering, RunReport& report) {
+    if (rendering.DrewAnyFrame()) report.SetRenderStats(rendering.MaxStats());
+    bool ok = rendering.CaptureError().empty();
+    if (!ok) std::fprintf(stderr, "herdline sim: %s\n", rendering.CaptureError().c_str());
+    for (const std::string& missed : rendering.Capture().Missed()) {
+        std::fprintf(stderr, "herdline sim: --screenshot: %s\n", missed.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 int RunSimCommand(const std::vector<std::string>& args) {
@@ -100,7 +117,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         return 2;
     }
     if (options->help) {
-        std::fputs(kSimHelp, stdout);
+        std::printf(kSimHelp, kSimRenderHelp);
         return 0;
     }
     std::string error;
@@ -118,6 +135,15 @@ int RunSimCommand(const std::vector<std::string>& args) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
+    host->GetRuntime().SetScreenSize(glm::vec2(options->render.screen));
+    std::unique_ptr<RenderSession> rendering;
+    if (options->render.WritesFrames()) {
+        rendering = RenderSession::Open(host->GetRuntime(), options->render, true, error);
+        if (!rendering) {
+            std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
+            return 1;
+        }
+    }
     long long frames = options->frames.value_or(
         static_cast<long long>(options->seconds.value_or(3.0) * options->fps + 0.5));
     const double dt = 1.0 / options->fps;
@@ -129,8 +155,10 @@ int RunSimCommand(const std::vector<std::string>& args) {
             if (input) input->Feed(host->GetRuntime(), i);
             host->GetRuntime().Frame(dt);
             report.AfterFrame();
+            if (rendering && !rendering->CaptureError().empty()) break;
         }
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
+        if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
     }
     return code;

@@ -19,7 +19,8 @@ void Camera::DeclareFields(FieldList<Camera>& f) {
         .Add("nearClip", &Camera::nearClip)
         .Add("farClip", &Camera::farClip)
         .Add("isMain", &Camera::isMain)
-        .Add("background", &Camera::background);
+        .Add("background", &Camera::background)
+        .Add("horizonColor", &Camera::horizonColor);
 }
 
 Camera* Camera::Main(Scene& scene) {

@@ -38,7 +38,10 @@ public:
     float nearClip = 0.1f;
     float farClip = 500.0f;
     bool isMain = false;
-    Color background{0.53f, 0.81f, 0.92f, 1.0f};
+    // The sky behind everything: `background` at the top of the screen blending
+    // into `horizonColor` at the bottom (give both the same colour for a flat one).
+    Color background{0.45f, 0.72f, 0.95f, 1.0f};
+    Color horizonColor{0.82f, 0.93f, 1.0f, 1.0f};
 };
 
 }  // namespace herd

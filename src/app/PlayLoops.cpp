@@ -1,0 +1,117 @@
+#include "app/PlayLoops.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "app/GameHost.h"
+#include "app/RenderSession.h"
+#include "core/EventManager.h"
+
+namespace herd {
+
+namespace {
+
+constexpr double kAutoStartDelay = 1.0;  // seconds of game time after the level started
+constexpr double kFrameTime = 1.0 / 60.0;
+
+// Prints scene changes and event raises as they happen, and counts the raises.
+class PlayLog {
+public:
+    explicit PlayLog(Runtime& runtime) : runtime_(runtime) {
+        runtime.OnSceneChanged([this](Scene& scene) {
+            std::printf("  %6.2f s  scene %d '%s'\n", Now(), scene.BuildIndex(), scene.Name().c_str());
+        });
+        EventManager::SetRaiseObserver([this](const GameEvent& event) {
+            ++events_;
+            if (&event == &EventManager::OnSceneStart && !levelStart_) levelStart_ = Now();
+            std::printf("  %6.2f s  event %s\n", Now(), event.Name());
+        });
+    }
+    ~PlayLog() { EventManager::SetRaiseObserver(nullptr); }
+    PlayLog(const PlayLog&) = delete;
+    PlayLog& operator=(const PlayLog&) = delete;
+
+    double Now() const { return runtime_.GetTime().ScaledTime(); }
+    int Events() const { return events_; }
+    // Game time of the first level's start event, once it was raised.
+    std::optional<double> LevelStart() const { return levelStart_; }
+
+private:
+    Runtime& runtime_;
+    int events_ = 0;
+    std::optional<double> levelStart_;
+};
+
+int Finish(Runtime& runtime, const RenderSession* rendering) {
+    if (runtime.Failed()) return 1;  // the problems are in the log already
+    if (!rendering) return 0;
+    int code = 0;
+    if (!rendering->CaptureError().empty()) {
+        std::fprintf(stderr, "herdline play: %s\n", rendering->CaptureError().c_str());
+        code = 1;
+    }
+    for (const std::string& missed : rendering->Capture().Missed()) {
+        std::fprintf(stderr, "herdline play: --screenshot-after: %s\n", missed.c_str());
+        code = 1;
+    }
+    return code;
+}
+
+}  // namespace
+
+int RunWindowedPlay(GameHost& host, RenderSession& window) {
+    Runtime& runtime = host.GetRuntime();
+    PlayLog log(runtime);
+    std::optional<long long> stopAfter = window.Capture().StopAfterFrames();
+    using Clock = std::chrono::steady_clock;
+    // Without vsync the loop would spin as fast as it can; hold it near the display rate.
+    const bool pace = !window.GetDisplay().HasVsync();
+    const auto frameTime = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameTime));
+    Clock::time_point last = Clock::now();
+    while (!window.Closed() && !runtime.Failed() && window.CaptureError().empty()) {
+        if (stopAfter && runtime.GetTime().FrameCount() >= *stopAfter) break;
+        if (pace) std::this_thread::sleep_until(last + frameTime);
+        Clock::time_point now = Clock::now();
+        runtime.Frame(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    std::printf("herdline play: %lld frames, %.1f s of game time, %d events\n", runtime.GetTime().FrameCount(),
+                log.Now(), log.Events());
+    return Finish(runtime, &window);
+}
+
+int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds) {
+    Runtime& runtime = host.GetRuntime();
+    std::unique_ptr<RenderSession> rendering;
+    std::string error;
+    if (render.WritesFrames()) {
+        rendering = RenderSession::Open(runtime, render, true, error);
+        if (!rendering) {
+            std::fprintf(stderr, "herdline play: %s\n", error.c_str());
+            return 1;
+        }
+    } else {
+        runtime.SetScreenSize(glm::vec2(render.screen));
+    }
+    PlayLog log(runtime);
+    const double dt = kFrameTime;
+    long long frames = render.stopAfterFrames.value_or(static_cast<long long>(seconds * 60 + 0.5));
+    bool started = false;
+    for (long long i = 0; i < frames && !runtime.Failed(); ++i) {
+        runtime.Frame(dt);
+        if (rendering && !rendering->CaptureError().empty()) break;
+        // Nobody can press start here: the start of play comes by itself.
+        if (!started && log.LevelStart() && log.Now() >= *log.LevelStart() + kAutoStartDelay - 1e-9) {
+            started = true;
+            EventManager::GameStartEvent();
+        }
+    }
+    std::printf("herdline play: ran headless for %lld frames (%.1f s of game time): %d events%s\n",
+                runtime.GetTime().FrameCount(), log.Now(), log.Events(),
+                started ? ", play started automatically" : "");
+    return Finish(runtime, rendering.get());
+}
+
+}  // namespace herd

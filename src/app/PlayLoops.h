@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/RenderOptions.h"
+
+namespace herd {
+
+class GameHost;
+class RenderSession;
+
+// The game in a window at real time until the window closes (or the
+// --screenshot-after frame count is reached). Returns the exit code.
+int RunWindowedPlay(GameHost& host, RenderSession& window);
+
+// The game with no display: fixed 1/60 s frames for `seconds` of game time,
+// with the start of play raised automatically 1 s after the first level started.
+// Draws (headless) only when frames are to be written. Returns the exit code.
+int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds);
+
+}  // namespace herd

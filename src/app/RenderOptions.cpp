@@ -1,0 +1,105 @@
+#include "app/RenderOptions.h"
+
+#include <charconv>
+
+#include "app/CommandLine.h"
+
+namespace herd {
+
+const char* const kSimRenderHelp = R"(  --screen WxH      the virtual screen in pixels (default 1080x1920, portrait);
+                    frames are drawn at this size
+  --capture DIR     draw every frame headless and write it to DIR/frame_NNNNNN.png
+                    (NNNNNN is the frame number, from 0); DIR is created
+  --capture-every K with --capture, write only frames whose number is a multiple of K
+  --screenshot FRAME=FILE
+                    write frame number FRAME to FILE (PNG); may be repeated
+                    Drawing happens only when one of these asks for frames; the
+                    report then gains "render": {drawCalls, triangles}, each the
+                    largest of any frame.
+)";
+
+const char* const kPlayRenderHelp = R"(  --size WxH        the window's size in pixels (default 540x960)
+  --capture DIR     write every drawn frame to DIR/frame_NNNNNN.png; DIR is created
+  --capture-every K with --capture, write only frames whose number is a multiple of K
+  --screenshot-after N FILE
+                    run N frames, write the last one to FILE (PNG) and exit
+)";
+
+namespace {
+
+std::optional<long long> WholeNumber(const std::string& text) {
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<glm::ivec2> ParseSize(CommandLine& cl, const std::string& name) {
+    auto text = cl.Value(name);
+    if (!text) return std::nullopt;
+    std::size_t x = text->find('x');
+    auto w = x == std::string::npos ? std::nullopt : WholeNumber(text->substr(0, x));
+    auto h = x == std::string::npos ? std::nullopt : WholeNumber(text->substr(x + 1));
+    constexpr long long kMin = 16, kMax = 8192;
+    if (!w || !h || *w < kMin || *w > kMax || *h < kMin || *h > kMax) {
+        cl.Fail(name + " expects WIDTHxHEIGHT, each from 16 to 8192 pixels, got '" + *text + "'");
+        return std::nullopt;
+    }
+    return glm::ivec2(static_cast<int>(*w), static_cast<int>(*h));
+}
+
+void ParseCapture(const std::string& arg, CommandLine& cl, RenderOptions& o) {
+    if (arg == "--capture") {
+        if (auto v = cl.Value(arg)) o.captureDir = *v;
+    } else if (auto every = cl.Integer(arg, 1, 1'000'000'000)) {
+        o.captureEvery = *every;
+        o.captureEveryGiven = true;
+    }
+}
+
+}  // namespace
+
+bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
+    if (arg == "--capture" || arg == "--capture-every") {
+        ParseCapture(arg, cl, o);
+    } else if (arg == "--screen") {
+        if (auto size = ParseSize(cl, arg)) o.screen = *size;
+    } else if (arg == "--screenshot") {
+        auto text = cl.Value(arg);
+        if (!text) return true;
+        std::size_t eq = text->find('=');
+        auto frame = eq == std::string::npos ? std::nullopt : WholeNumber(text->substr(0, eq));
+        if (!frame || *frame < 0 || eq + 1 >= text->size()) {
+            cl.Fail(arg + " expects FRAME=FILE with a frame number from 0, got '" + *text + "'");
+            return true;
+        }
+        o.screenshots.push_back({*frame, text->substr(eq + 1)});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParsePlayRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
+    if (arg == "--capture" || arg == "--capture-every") {
+        ParseCapture(arg, cl, o);
+    } else if (arg == "--size") {
+        if (auto size = ParseSize(cl, arg)) o.screen = *size;
+    } else if (arg == "--screenshot-after") {
+        auto frames = cl.Integer(arg, 1, 100'000'000);
+        if (!frames) return true;
+        auto file = cl.Value(arg);
+        if (!file) return true;
+        o.stopAfterFrames = *frames;
+        o.screenshots.push_back({*frames - 1, *file});
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CheckRenderOptions(CommandLine& cl, const RenderOptions& o) {
+    if (o.captureEveryGiven && !o.captureDir) cl.Fail("--capture-every needs --capture DIR");
+}
+
+}  // namespace herd

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace herd {
+
+class CommandLine;
+
+// One frame to write as a PNG file.
+struct ScreenshotRequest {
+    long long frame = 0;
+    std::filesystem::path file;
+};
+
+// The drawing and frame-capture options of sim and play.
+struct RenderOptions {
+    std::optional<std::filesystem::path> captureDir;  // --capture DIR
+    long long captureEvery = 1;                       // --capture-every K
+    bool captureEveryGiven = false;
+    std::vector<ScreenshotRequest> screenshots;  // --screenshot FRAME=FILE, --screenshot-after N FILE
+    std::optional<long long> stopAfterFrames;    // --screenshot-after N: run N frames, then stop
+    glm::ivec2 screen{1080, 1920};               // --screen WxH (sim), --size WxH (play)
+
+    // Whether any frame must be drawn and written.
+    bool WritesFrames() const { return captureDir.has_value() || !screenshots.empty(); }
+};
+
+// Reads one sim option if `arg` is one of --capture, --capture-every, --screenshot,
+// --screen; false otherwise. Problems go to the command line, naming the option.
+bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& options);
+// Reads one play option if `arg` is one of --capture, --capture-every,
+// --screenshot-after, --size.
+bool ParsePlayRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& options);
+// Checks the options together once all are read.
+void CheckRenderOptions(CommandLine& cl, const RenderOptions& options);
+
+// Lines for the commands' --help.
+extern const char* const kSimRenderHelp;
+extern const char* const kPlayRenderHelp;
+
+}  // namespace herd

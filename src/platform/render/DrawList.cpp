@@ -1,0 +1,181 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/TextLabel.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/UIImage.h"
+
+namespace herd {
+
+namespace {
+
+constexpr float kShadowRadius = 0.45f;
+
+glm::vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec4 Tint(Color a, Color b) { return ToVec(a) * ToVec(b); }
+
+struct TransparentMesh {
+    MeshKind mesh;
+    bool unlit;
+    MeshInstance instance;
+    float depth;
+};
+
+class Gatherer {
+public:
+    Gatherer(DrawList& list, glm::vec2 screen) : list_(list), screen_(screen) {}
+
+    void Visit(const SceneObject& object) {
+        for (const auto& c : object.Components()) {
+            if (!c->IsAlive() || !c->IsActive() || !c->Enabled()) continue;
+            Component* component = c.get();
+            if (auto* r = dynamic_cast<MeshRenderer*>(component)) AddMesh(static_cast<MeshKind>(r->mesh), *r, {});
+            else if (auto* p = dynamic_cast<SkinnedMeshRenderer*>(component)) AddPerson(*p);
+            else if (auto* s = dynamic_cast<SpriteRenderer*>(component)) AddSprite(*s);
+            else if (auto* t = dynamic_cast<TextLabel*>(component)) labels_.push_back(t);
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(component)) ps->CollectParticles(list_.particles);
+            else if (auto* l = dynamic_cast<DirectionalLight*>(component)) AddLight(*l);
+            else if (auto* e = dynamic_cast<ScreenElement*>(component)) AddScreenElement(*e);
+        }
+    }
+
+    // Labels and sorting need the camera, known only once the walk is over.
+    void Finish(Scene& scene) {
+        if (Camera* camera = Camera::Main(scene)) UseCamera(*camera);
+        for (TextLabel* label : labels_) AddLabel(*label);
+        for (MeshBatch& batch : opaque_)
+            if (!batch.instances.empty()) list_.opaque.push_back(std::move(batch));
+        SortTransparent();
+    }
+
+private:
+    float DepthOf(const glm::vec3& p) const { return glm::dot(p - list_.cameraPosition, cameraForward_); }
+
+    void UseCamera(const Camera& camera) {
+        list_.hasCamera = true;
+        list_.view = camera.ViewMatrix();
+        list_.projection = camera.ProjectionMatrix(screen_.y > 0 ? screen_.x / screen_.y : 1.0f);
+        list_.cameraPosition = camera.GetTransform().Position();
+        list_.cameraRotation = glm::mat3_cast(camera.GetTransform().Rotation());
+        cameraForward_ = list_.cameraRotation[2];
+        list_.nearClip = camera.nearClip;
+        list_.farClip = camera.farClip;
+        list_.skyTop = ToVec(camera.background);
+        list_.skyBottom = ToVec(camera.horizonColor);
+    }
+
+    void AddLight(const DirectionalLight& light) {
+        if (lightSeen_) return;  // the first light of the scene is its sun
+        lightSeen_ = true;
+        list_.lightDirection = light.Direction();
+        list_.lightColor = glm::vec3(ToVec(light.color)) * light.intensity;
+        list_.ambient = glm::vec3(ToVec(light.ambient));
+    }
+
+    void AddMesh(MeshKind mesh, const Renderer& r, glm::vec2 motion) {
+        MeshInstance instance{r.GetTransform().LocalToWorld(), ToVec(r.MaterialColor()), motion};
+        bool unlit = r.material.IsSet() && r.material->unlit;
+        if (instance.color.a < 1.0f) {
+            transparent_.push_back({mesh, unlit, instance, 0.0f});
+            return;
+        }
+        MeshBatch& batch = opaque_[static_cast<int>(mesh) * 2 + (unlit ? 1 : 0)];
+        batch.mesh = mesh;
+        batch.unlit = unlit;
+        batch.instances.push_back(instance);
+    }
+
+    void AddPerson(const SkinnedMeshRenderer& person) {
+        AddMesh(MeshKind::Person, person, {person.CyclePhase(), person.SwingAmount()});
+        if (!person.blobShadow) return;
+        const Transform& t = person.GetTransform();
+        glm::vec3 scale = glm::abs(t.LossyScale());
+        list_.shadows.push_back(glm::vec4(t.Position(), kShadowRadius * std::max(scale.x, scale.z)));
+    }
+
+    void AddSprite(const SpriteRenderer& sprite) {
+        glm::mat4 model = glm::scale(sprite.GetTransform().LocalToWorld(), glm::vec3(sprite.size, 1.0f));
+        list_.sprites.push_back({model, Tint(sprite.color, sprite.MaterialColor()), static_cast<float>(sprite.sprite),
+                                 0.0f});
+    }
+
+    void AddLabel(const TextLabel& label) {
+        if (label.text.empty()) return;
+        const Transform& t = label.GetTransform();
+        glm::mat4 model;
+        if (label.faceCamera)
+            model = glm::translate(glm::mat4(1.0f), t.Position()) * glm::mat4(list_.cameraRotation) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(label.size));
+        else
+            model = glm::scale(t.LocalToWorld(), glm::vec3(label.size));
+        list_.labels.push_back({label.text, model, ToVec(label.color), DepthOf(t.Position())});
+    }
+
+    void AddScreenElement(const ScreenElement& element) {
+        if (!element.GetCanvas()) return;
+        ScreenRect rect = element.Rect(screen_);
+        float scale = element.GetCanvas()->Scale(screen_);
+        auto add = [&](bool isText, Color color, const std::string& text, float fontSize) {
+            list_.screen.push_back({isText, rect.min, rect.max, ToVec(color), text, fontSize * scale});
+        };
+        if (auto* image = dynamic_cast<const UIImage*>(&element)) add(false, image->color, {}, 0);
+        else if (auto* text = dynamic_cast<const ScreenText*>(&element)) add(true, text->color, text->text, text->fontSize);
+        else if (auto* button = dynamic_cast<const Button*>(&element)) {
+            add(false, button->color, {}, 0);
+            if (!button->label.empty()) add(true, button->labelColor, button->label, button->fontSize);
+        }
+    }
+
+    void SortTransparent() {
+        for (TransparentMesh& t : transparent_) t.depth = DepthOf(glm::vec3(t.instance.model[3]));
+        std::stable_sort(transparent_.begin(), transparent_.end(),
+                         [](const TransparentMesh& a, const TransparentMesh& b) { return a.depth > b.depth; });
+        for (const TransparentMesh& t : transparent_) {
+            if (list_.transparent.empty() || list_.transparent.back().mesh != t.mesh ||
+                list_.transparent.back().unlit != t.unlit)
+                list_.transparent.push_back({t.mesh, t.unlit, {}});
+            list_.transparent.back().instances.push_back(t.instance);
+        }
+        for (SpriteInstance& s : list_.sprites) s.depth = DepthOf(glm::vec3(s.model[3]));
+        std::stable_sort(list_.sprites.begin(), list_.sprites.end(),
+                         [](const SpriteInstance& a, const SpriteInstance& b) { return a.depth > b.depth; });
+        std::stable_sort(list_.labels.begin(), list_.labels.end(),
+                         [](const LabelItem& a, const LabelItem& b) { return a.depth > b.depth; });
+        std::stable_sort(list_.particles.begin(), list_.particles.end(), [&](const Particle& a, const Particle& b) {
+            return DepthOf(a.position) > DepthOf(b.position);
+        });
+    }
+
+    DrawList& list_;
+    glm::vec2 screen_;
+    glm::vec3 cameraForward_{0, 0, 1};
+    std::array<MeshBatch, kMeshKindCount * 2> opaque_;
+    std::vector<TransparentMesh> transparent_;
+    std::vector<TextLabel*> labels_;
+    bool lightSeen_ = false;
+};
+
+}  // namespace
+
+DrawList GatherDrawList(Scene& scene, glm::vec2 screenSize) {
+    DrawList list;
+    Gatherer gatherer(list, screenSize);
+    for (SceneObject* root : std::vector<SceneObject*>(scene.Roots()))
+        root->VisitSubtree(false, [&](const SceneObject& o) {
+            gatherer.Visit(o);
+            return true;
+        });
+    gatherer.Finish(scene);
+    return list;
+}
+
+}  // namespace herd

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/Fields.h"
+
+namespace herd {
+
+class Scene;
+
+// The meshes the renderer knows: the primitives, then the person.
+enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person };
+inline constexpr int kMeshKindCount = 7;
+
+// One mesh drawn once: placement, colour, and (for persons) run-cycle phase and swing.
+struct MeshInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    glm::vec2 motion{0.0f};
+};
+
+// Instances that share a mesh and a shading mode; drawn with one call.
+struct MeshBatch {
+    MeshKind mesh = MeshKind::Box;
+    bool unlit = false;
+    std::vector<MeshInstance> instances;
+};
+
+struct SpriteInstance {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+    float shape = 0.0f;  // SpriteShape
+    float depth = 0.0f;
+};
+
+struct LabelItem {
+    std::string text;
+    glm::mat4 model{1.0f};  // text plane: x right, y up, one unit = one line height
+    glm::vec4 color{1.0f};
+    float depth = 0.0f;
+};
+
+// A screen element as drawn: a filled rectangle or a line of text, in pixels.
+struct ScreenItem {
+    bool isText = false;
+    glm::vec2 min{0.0f}, max{0.0f};
+    glm::vec4 color{1.0f};
+    std::string text;
+    float fontSize = 0.0f;
+};
+
+// Everything one frame draws, gathered from the scene without touching the GPU.
+// Opaque meshes are grouped into batches; transparent things are sorted back to front.
+struct DrawList {
+    bool hasCamera = false;
+    glm::mat4 view{1.0f}, projection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::mat3 cameraRotation{1.0f};
+    float nearClip = 0.1f, farClip = 500.0f;
+    glm::vec4 skyTop{0.45f, 0.72f, 0.95f, 1.0f};
+    glm::vec4 skyBottom{0.8f, 0.92f, 1.0f, 1.0f};
+
+    glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
+    glm::vec3 lightColor{1.0f};
+    glm::vec3 ambient{0.55f, 0.55f, 0.6f};
+
+    std::vector<MeshBatch> opaque;
+    std::vector<MeshBatch> transparent;  // runs of one mesh, in back-to-front order
+    std::vector<glm::vec4> shadows;      // x, y, z of the feet, radius
+    std::vector<SpriteInstance> sprites;
+    std::vector<LabelItem> labels;
+    std::vector<Particle> particles;
+    std::vector<ScreenItem> screen;      // in scene order, later on top
+};
+
+// Gathers what the scene's main camera sees on a screen of `screenSize` pixels.
+DrawList GatherDrawList(Scene& scene, glm::vec2 screenSize);
+
+}  // namespace herd

@@ -1,0 +1,136 @@
+#include "platform/render/MeshBuilder.h"
+
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace herd {
+
+namespace {
+
+constexpr int kRings = 12;
+constexpr int kSegments = 20;
+
+// Indices of a grid of (rows + 1) x (columns + 1) vertices starting at `first`.
+void AddGridIndices(MeshData& mesh, std::uint32_t first, int rows, int columns) {
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            std::uint32_t a = first + static_cast<std::uint32_t>(r * (columns + 1) + c);
+            std::uint32_t b = a + static_cast<std::uint32_t>(columns + 1);
+            mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+}
+
+// Any two unit vectors perpendicular to `axis` and to each other.
+void Basis(glm::vec3 axis, glm::vec3& u, glm::vec3& v) {
+    glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    u = glm::normalize(glm::cross(helper, axis));
+    v = glm::cross(axis, u);
+}
+
+}  // namespace
+
+void MeshData::AddQuad(glm::vec3 center, glm::vec3 right, glm::vec3 up, glm::vec3 normal) {
+    auto first = static_cast<std::uint32_t>(vertices.size());
+    for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)})
+        vertices.push_back({center + right * corner.x + up * corner.y, normal, 0.0f});
+    // Wind so the face is front-facing from the side the normal points to.
+    bool flip = glm::dot(glm::cross(right, up), normal) > 0.0f;
+    if (flip)
+        indices.insert(indices.end(), {first, first + 1, first + 2, first + 2, first + 1, first + 3});
+    else
+        indices.insert(indices.end(), {first, first + 2, first + 1, first + 2, first + 3, first + 1});
+}
+
+void MeshData::AddBox(glm::vec3 c, glm::vec3 h, float part) {
+    std::size_t before = vertices.size();
+    AddQuad(c + glm::vec3(h.x, 0, 0), {0, 0, h.z}, {0, h.y, 0}, {1, 0, 0});
+    AddQuad(c - glm::vec3(h.x, 0, 0), {0, 0, h.z}, {0, h.y, 0}, {-1, 0, 0});
+    AddQuad(c + glm::vec3(0, h.y, 0), {h.x, 0, 0}, {0, 0, h.z}, {0, 1, 0});
+    AddQuad(c - glm::vec3(0, h.y, 0), {h.x, 0, 0}, {0, 0, h.z}, {0, -1, 0});
+    AddQuad(c + glm::vec3(0, 0, h.z), {h.x, 0, 0}, {0, h.y, 0}, {0, 0, 1});
+    AddQuad(c - glm::vec3(0, 0, h.z), {h.x, 0, 0}, {0, h.y, 0}, {0, 0, -1});
+    for (std::size_t i = before; i < vertices.size(); ++i) vertices[i].part = part;
+}
+
+void MeshData::AddSphere(glm::vec3 center, float radius, float part) {
+    AddCapsule(center, center, radius, part);
+}
+
+void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part) {
+    glm::vec3 span = b - a;
+    float length = glm::length(span);
+    glm::vec3 axis = length > 1e-6f ? span / length : glm::vec3(0, 1, 0);
+
+    glm::vec3 u, v;
+    Basis(axis, u, v);
+    auto first = static_cast<std::uint32_t>(vertices.size());
+    // Rings from the pole at `a` to the pole at `b`. The equator appears twice, once
+    // on each end, and the band between the two copies is the straight middle.
+    for (int row = 0; row <= kRings + 1; ++row) {
+        bool lower = row <= kRings / 2;
+        int ring = lower ? row : row - 1;
+        float lat = glm::pi<float>() * (static_cast<float>(ring) / kRings - 0.5f);
+        glm::vec3 end = lower ? a : b;
+        for (int s = 0; s <= kSegments; ++s) {
+            float lon = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+            glm::vec3 n = axis * std::sin(lat) + (u * std::cos(lon) + v * std::sin(lon)) * std::cos(lat);
+            vertices.push_back({end + n * radius, n, part});
+        }
+    }
+    AddGridIndices(*this, first, kRings + 1, kSegments);
+}
+
+void MeshData::AddCylinder(glm::vec3 center, float radius, float halfHeight) {
+    auto first = static_cast<std::uint32_t>(vertices.size());
+    for (int side = 0; side < 2; ++side)
+        for (int s = 0; s <= kSegments; ++s) {
+            float lon = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+            glm::vec3 n(std::cos(lon), 0, std::sin(lon));
+            vertices.push_back({center + n * radius + glm::vec3(0, side ? halfHeight : -halfHeight, 0), n, 0.0f});
+        }
+    AddGridIndices(*this, first, 1, kSegments);
+    for (int cap = 0; cap < 2; ++cap) {
+        float y = cap ? halfHeight : -halfHeight;
+        glm::vec3 n(0, cap ? 1.0f : -1.0f, 0);
+        auto middle = static_cast<std::uint32_t>(vertices.size());
+        vertices.push_back({center + glm::vec3(0, y, 0), n, 0.0f});
+        for (int s = 0; s <= kSegments; ++s) {
+            float lon = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+            vertices.push_back({center + glm::vec3(std::cos(lon) * radius, y, std::sin(lon) * radius), n, 0.0f});
+        }
+        for (std::uint32_t s = 0; s < kSegments; ++s) {
+            if (cap)
+                indices.insert(indices.end(), {middle, middle + s + 2, middle + s + 1});
+            else
+                indices.insert(indices.end(), {middle, middle + s + 1, middle + s + 2});
+        }
+    }
+}
+
+MeshData BuildPrimitive(PrimitiveMesh kind) {
+    MeshData mesh;
+    switch (kind) {
+        case PrimitiveMesh::Box: mesh.AddBox({0, 0, 0}, glm::vec3(0.5f)); break;
+        case PrimitiveMesh::Sphere: mesh.AddSphere({0, 0, 0}, 0.5f); break;
+        case PrimitiveMesh::Capsule: mesh.AddCapsule({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f); break;
+        case PrimitiveMesh::Cylinder: mesh.AddCylinder({0, 0, 0}, 0.5f, 0.5f); break;
+        case PrimitiveMesh::Plane: mesh.AddQuad({0, 0, 0}, {5, 0, 0}, {0, 0, 5}, {0, 1, 0}); break;
+        case PrimitiveMesh::Quad: mesh.AddQuad({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1}); break;
+    }
+    return mesh;
+}
+
+MeshData BuildPerson() {
+    MeshData mesh;
+    auto part = [](PersonPart p) { return static_cast<float>(p); };
+    mesh.AddCapsule({-0.11f, 0.1f, 0}, {-0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::LeftLeg));
+    mesh.AddCapsule({0.11f, 0.1f, 0}, {0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::RightLeg));
+    mesh.AddCapsule({0, 0.98f, 0}, {0, 1.3f, 0}, 0.23f, part(PersonPart::Body));
+    mesh.AddSphere({0, 1.64f, 0}, 0.21f, part(PersonPart::Body));
+    mesh.AddCapsule({-0.31f, kShoulderHeight, 0}, {-0.34f, 0.95f, 0}, 0.07f, part(PersonPart::LeftArm));
+    mesh.AddCapsule({0.31f, kShoulderHeight, 0}, {0.34f, 0.95f, 0}, 0.07f, part(PersonPart::RightArm));
+    return mesh;
+}
+
+}  // namespace herd

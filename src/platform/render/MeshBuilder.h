@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/Renderer.h"
+
+namespace herd {
+
+// One vertex of a built-in mesh. `part` names the rigid piece a vertex belongs
+// to, so the person's limbs can swing in the vertex stage.
+struct MeshVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    float part = 0.0f;
+};
+
+// The person's pieces, and where the limbs turn.
+enum class PersonPart : int { Body = 0, LeftArm = 1, RightArm = 2, LeftLeg = 3, RightLeg = 4 };
+inline constexpr float kShoulderHeight = 1.38f;
+inline constexpr float kHipHeight = 0.88f;
+inline constexpr float kPersonHeight = 1.85f;
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;  // triangles, clockwise seen from outside
+
+    void AddBox(glm::vec3 center, glm::vec3 half, float part = 0.0f);
+    void AddSphere(glm::vec3 center, float radius, float part = 0.0f);
+    // A cylinder with round ends between two points.
+    void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part = 0.0f);
+    void AddCylinder(glm::vec3 center, float radius, float halfHeight);
+    // A flat rectangle; `normal` is the side it faces.
+    void AddQuad(glm::vec3 center, glm::vec3 right, glm::vec3 up, glm::vec3 normal);
+    int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+};
+
+MeshData BuildPrimitive(PrimitiveMesh mesh);
+// The little person: about 1.85 m tall, standing on the origin, facing +z.
+MeshData BuildPerson();
+
+}  // namespace herd

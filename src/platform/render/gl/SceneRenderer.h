@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/FrameImage.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/gl/GlObjects.h"
+#include "platform/render/gl/GlyphAtlas.h"
+
+namespace herd::gl {
+
+// Draws a DrawList with OpenGL 3.3 in these passes:
+//  1. sky, opaque meshes (instanced, one call per batch) and blob shadows into a
+//     colour + normal + depth target;
+//  2. the outline pass: dark lines from depth folds, normal turns and colour changes;
+//  3. transparent meshes, sprites, world text and particles, blended back to front
+//     against the same depth;
+//  4. the canvas (rectangles and screen text) on top, in scene order, one call.
+// The result stays in a frame target for capture and is copied to the window.
+class SceneRenderer {
+public:
+    // False with `error` when a shader or the font cannot be made.
+    bool Init(std::string& error);
+    RenderStats Draw(const DrawList& list, glm::ivec2 size);
+    // Copies the last frame to the window's framebuffer.
+    void BlitToWindow(glm::ivec2 windowSize) const;
+    FrameImage ReadFrame() const;
+
+private:
+    struct GpuMesh {
+        VertexArray vao;
+        Buffer vertices, indices;
+        int indexCount = 0;
+    };
+    struct Targets {
+        glm::ivec2 size{0};
+        Texture color, normal, depth, final;
+        Framebuffer scene, post;
+    };
+    struct TextVertex {
+        glm::vec3 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+
+    void BuildMeshes();
+    void BuildQuads();
+    void EnsureTargets(glm::ivec2 size);
+    void DrawSky(const DrawList& list);
+    void DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent);
+    void DrawShadows(const DrawList& list);
+    void DrawOutline(const DrawList& list);
+    void DrawSprites(const DrawList& list);
+    void DrawLabels(const DrawList& list);
+    void DrawParticles(const DrawList& list);
+    void DrawScreen(const DrawList& list);
+    void DrawText(const std::vector<TextVertex>& vertices, const glm::mat4& matrix, float rim);
+    void AddTextQuads(std::vector<TextVertex>& out, const std::string& text, const glm::mat4& place, glm::vec4 color);
+    void Count(int triangles, int instances);
+
+    Program meshOpaque_, meshTransparent_, sky_, outline_, shadow_, sprite_, particle_, text_;
+    std::array<GpuMesh, kMeshKindCount> meshes_;
+    Buffer instances_;
+    VertexArray shadowVao_, spriteVao_, particleVao_, textVao_, emptyVao_;
+    Buffer quadCorners_, textVertices_;
+    GlyphAtlas atlas_;
+    Targets targets_;
+    RenderStats stats_;
+    std::vector<GlyphQuad> glyphScratch_;
+};
+
+}  // namespace herd::gl
