@@ -221,8 +221,8 @@ TEST_F(CrowdFormationTest, ABrokenJointIsSkippedWhenAddingAndItsPersonCanStillBe
     CrowdController& crowd = CrowdIn(game.CurrentScene());
     SceneObject& nearestFree = *crowd.EmptyPositions().front();
     int freeIndex = std::stoi(nearestFree.Name().substr(4));
-    crowd.Carrier(freeIndex)->GetComponent<ConfigurableJoint>()->Break();
-    crowd.Carrier(0)->GetComponent<ConfigurableJoint>()->Break();
+    crowd.Carrier(freeIndex)->GetComponent<ConfigurableJoint>()->SetBreakForce(0.0f);
+    crowd.Carrier(0)->GetComponent<ConfigurableJoint>()->SetBreakForce(0.0f);
     SceneObject& person = *PoolManager::Instance->GetObjectFormPool(EPoolObjectTypes::Person);
     person.GetTransform().SetPosition(crowd.GetTransform().Position() - glm::vec3(0, 0, 3));
     crowd.AddToCrowd(person, false);

@@ -22,6 +22,7 @@ protected:
     // Loads the level, starts the game and runs `frames` frames of exactly one physics step each.
     CrowdController& Start(TestGame& game, json crowdFields, json extra = json::array(), int frames = 1) {
         crowdFields["initialCrowdSize"] = 8;
+        crowdFields["debugOrigin"] = "FollowPoint";
         game.LoadScene(CrowdLevel({{"CrowdController", crowdFields}}, 30, extra));
         game.Frame(0.02);
         EventManager::GameStartEvent();

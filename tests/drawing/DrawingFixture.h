@@ -17,7 +17,7 @@ namespace herd::test {
 inline nlohmann::json DrawingLevel(nlohmann::json drawing = nlohmann::json::object(), int walls = 300) {
     using nlohmann::json;
     json controller = {{"type", "PlayerController"}, {"lineCreatorObject", "LineCreator"}, {"rayMask", {"Ground"}}};
-    controller.update(drawing);
+    if (drawing.is_object()) controller.update(drawing);
     return {{"name", "DrawingLevel"},
             {"objects",
              {{{"name", "Camera"},

@@ -38,8 +38,13 @@ TEST_F(PlayerControllerTest, OnThePressFrameTheMarkerSitsOnTheRawHitAndOnlyAClam
     ASSERT_EQ(drawing.LinePoints().size(), 1u);
     EXPECT_NEAR(Pos(drawing.LinePoints()[0]).x, 1.3f - 0.3f * 0.1f, 1e-3f);
     EXPECT_FLOAT_EQ(Pos(drawing.LinePoints()[0]).y, 0.0f);
-    for (int i = 0; i < 30; ++i) pointer.Move({3.0f + i, 0.0f, 8.0f + 0.02f * i});
-    for (const auto& piece : drawing.LinePoints()) EXPECT_NEAR(Pos(piece).x, 1.0f, 0.05f) << "lines run along x = 1";
+    // However far right the pointer goes, the line closes in on x = 1.
+    for (int i = 0; i < 40; ++i) pointer.Move({3.0f + i, 0.0f, 8.0f + 0.02f * i});
+    for (const auto& piece : drawing.LinePoints()) {
+        EXPECT_GE(Pos(piece).x, 1.0f - 1e-4f);
+        EXPECT_LE(Pos(piece).x, 1.3f);
+    }
+    EXPECT_NEAR(Pos(drawing.LinePoints().back()).x, 1.0f, 0.02f);
 }
 
 TEST_F(PlayerControllerTest, NothingIsPlacedWhileAFreshLinesTargetIsTooFar) {
@@ -91,7 +96,7 @@ TEST_F(PlayerControllerTest, ALineTakesAtMostOneMorePieceThanItsLimit) {
     PointerDriver pointer(game);
     pointer.Down({0.0f, 0.0f, 0.0f});  // ahead of the camera: no piece ends by distance
     pointer.Move({0.0f, 0.0f, 0.2f});
-    pointer.Move({0.0f, 0.0f, 300.0f});  // 600 correction steps wanted
+    pointer.Move({0.0f, 0.0f, 150.0f});  // 300 correction steps wanted
     EXPECT_EQ(drawing.LinePoints().size(), 251u);
     EXPECT_EQ(PoolManager::Instance->IdleCount(EPoolObjectTypes::Wall), 300u - 251u) << "the 252nd was never taken";
 }

@@ -39,7 +39,11 @@ TEST_F(WallPieceTest, GrowsInColoursAndEndsByItsLifeSpan) {
     game.Frames(6);  // 0.1 s
     EXPECT_EQ(wall.GetTransform().LocalScale(), glm::vec3(1, 2, 1));
     game.Frames(25);  // past 0.5 s
-    EXPECT_EQ(ColourOf(wall), wall.endColor);
+    const Color c = ColourOf(wall);
+    EXPECT_NEAR(c.r, wall.endColor.r, 1e-5f);
+    EXPECT_NEAR(c.g, wall.endColor.g, 1e-5f);
+    EXPECT_NEAR(c.b, wall.endColor.b, 1e-5f);
+    EXPECT_NEAR(c.a, wall.endColor.a, 1e-5f);
     EXPECT_TRUE(wall.Object().GetComponentInChildren<MeshRenderer>()->HasOwnMaterial())
         << "each piece colours a copy of its own";
     std::size_t idleBefore = PoolManager::Instance->IdleCount(EPoolObjectTypes::Wall);

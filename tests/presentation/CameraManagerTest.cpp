@@ -14,7 +14,7 @@ using nlohmann::json;
 json CameraLevel(json manager) {
     json cm = {{"type", "CameraManager"}, {"cameras", {"PlayCam", "WinCam"}}, {"followOffset", {5, -4, 10}},
                {"animationCurve", {{0, 0}, {1, 1}}}, {"transitionDuration", 1}};
-    cm.update(manager);
+    if (manager.is_object()) cm.update(manager);
     json extra = {{{"name", "PlayCam"}, {"position", {7, 9, -9}}, {"components", {{{"type", "Camera"}, {"isMain", true}}}}},
                   {{"name", "WinCam"}, {"position", {0, 3, 30}}, {"rotation", {0, 180, 0}},
                    {"components", {{{"type", "Camera"}}}}},

@@ -14,7 +14,7 @@ std::span<const EnumName> EnumNames(JointMotion) {
 }
 
 CustomFieldParser CustomField<JointDrive>::Parser() {
-    return [](void* member, const nlohmann::json& value) -> std::string {
+    return [](void* member, const nlohmann::json& value, const FieldContext&) -> std::string {
         JointDrive drive;
         detail::ObjectFieldReader read(value,
                                        "{\"positionSpring\": s, \"positionDamper\": d, \"maximumForce\": f}");

@@ -7,7 +7,7 @@
 namespace herd {
 
 CustomFieldParser CustomField<PhysicsMaterial>::Parser() {
-    return [](void* member, const nlohmann::json& value) -> std::string {
+    return [](void* member, const nlohmann::json& value, const FieldContext&) -> std::string {
         PhysicsMaterial material;
         detail::ObjectFieldReader read(value, "{\"friction\": f, \"bounciness\": b}");
         read.Number("friction", material.friction, 0.0f, detail::kNoUpperLimit);
