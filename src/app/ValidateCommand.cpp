@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
+#include "app/InputScript.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
 
@@ -18,7 +19,8 @@ constexpr const char* kValidateHelp = R"(usage: herdline validate [FILE...]
 
 Checks scene files against the fields of their components and prints one line
 per problem. With no files: every scene under assets/scenes and every template
-under assets/templates. Exit code 0 when everything is sound, 1 otherwise.
+under assets/templates; files named *_input.json are checked as input scripts.
+Exit code 0 when everything is sound, 1 otherwise.
 )";
 
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
@@ -31,8 +33,16 @@ std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
     return files;
 }
 
-// Problems of one scene file; empty when it loads.
+// Input scripts for headless runs sit beside their scenes, named *_input.json.
+bool IsInputScript(const fs::path& file) { return file.filename().string().ends_with("_input.json"); }
+
+// Problems of one scene file (or input script); empty when it loads.
 std::vector<std::string> CheckScene(const fs::path& file, const Project& project, SceneLoader& loader) {
+    if (IsInputScript(file)) {
+        std::string error;
+        if (!InputScript::Load(file, error)) return {error};
+        return {};
+    }
     nlohmann::json doc;
     std::string error;
     if (!ReadJsonFile(file, doc, error)) return {error};
