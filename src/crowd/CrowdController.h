@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -124,6 +125,9 @@ private:
     std::vector<Handle<SceneObject>> personList;
     std::vector<Handle<SceneObject>> springList;
     std::vector<Handle<SceneObject>> slots;
+    // Slot and carrier objects to their index: carrier i belongs to slot i.
+    std::unordered_map<const SceneObject*, int> slotIndex;
+    std::unordered_map<const SceneObject*, int> carrierIndex;
     std::vector<Handle<SceneObject>> emptyPositionsList;
     std::vector<Handle<SceneObject>> filledPositionsList;
     Handle<SceneObject> positionParent;

@@ -72,6 +72,9 @@ SceneObject* CrowdController::LabelHolder() const {
 void CrowdController::SceneStart() {
     personList.clear();
     springList.clear();
+    slots.clear();
+    slotIndex.clear();
+    carrierIndex.clear();
     positionParent = HandleOf(Object().Child(kSlotHolderChild));
     CreateCrowd();
     // The persons actually placed: fewer than planned when the pool ran dry.
@@ -143,6 +146,8 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     }
     carrier.SetLayer(ConstantContainer::LayerNames::CROWD_HOLLOW);
 
+    slotIndex[&slot] = static_cast<int>(slots.size());
+    carrierIndex[&carrier] = static_cast<int>(springList.size());
     slots.push_back(HandleOf(slot));
     springList.push_back(HandleOf(carrier));
 }
@@ -262,15 +267,13 @@ bool CrowdController::IsCrowdHasEmptySlots() const {
 }
 
 int CrowdController::SlotIndexOf(const SceneObject& slot) const {
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].GetUnchecked() == &slot) return static_cast<int>(i);
-    return -1;
+    auto it = slotIndex.find(&slot);
+    return it == slotIndex.end() ? -1 : it->second;
 }
 
 int CrowdController::CarrierIndexOf(const SceneObject& carrier) const {
-    for (std::size_t i = 0; i < springList.size(); ++i)
-        if (springList[i].GetUnchecked() == &carrier) return static_cast<int>(i);
-    return -1;
+    auto it = carrierIndex.find(&carrier);
+    return it == carrierIndex.end() ? -1 : it->second;
 }
 
 SceneObject* CrowdController::CarrierOfSlot(const SceneObject& slot) const {

@@ -9,6 +9,14 @@
 namespace herd {
 namespace {
 
+// The stable sort by distance written out plainly, as the crowd's rules state it.
+void LiteralSort(std::vector<int>& slots, const std::vector<glm::vec3>& positions, const glm::vec3& origin) {
+    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) {
+        return glm::distance(positions[static_cast<std::size_t>(a)], origin) <
+               glm::distance(positions[static_cast<std::size_t>(b)], origin);
+    });
+}
+
 // The compaction written out step by step as the crowd's rules state it: the
 // whole free list is stably re-sorted after every exchange.
 void LiteralShiftPositions(const std::vector<int>& filled, std::vector<int>& empty, std::vector<glm::vec3>& positions,
@@ -20,7 +28,7 @@ void LiteralShiftPositions(const std::vector<int>& filled, std::vector<int>& emp
         float dE = distanceOf(empty.front());
         if (dE < dF) {
             std::swap(positions[static_cast<std::size_t>(filled[i])], positions[static_cast<std::size_t>(empty.front())]);
-            formation::SortByDistance(empty, positions, origin);
+            LiteralSort(empty, positions, origin);
         }
     }
 }
@@ -57,6 +65,21 @@ Formation MakeFormation(int seed, int occupied, int removed, const glm::vec3& or
     formation::SortByDistance(f.filled, f.positions, origin);
     formation::SortByDistance(f.empty, f.positions, origin);
     return f;
+}
+
+TEST(FormationCompaction, SortingMatchesAPlainStableSort) {
+    for (int seed = 0; seed < 20; ++seed) {
+        Formation f = MakeFormation(seed, 50, 5, {0.3f, 0, -0.2f}, seed % 3 == 0);
+        Random random(seed);
+        std::vector<int> all(f.positions.size());
+        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+        for (std::size_t i = all.size() - 1; i > 0; --i)  // shuffled, or nearly sorted for odd seeds
+            if (seed % 2 == 0 || i % 17 == 0) std::swap(all[i], all[static_cast<std::size_t>(random.Range(static_cast<int>(i + 1)))]);
+        std::vector<int> expected = all;
+        LiteralSort(expected, f.positions, {0.3f, 0, -0.2f});
+        formation::SortByDistance(all, f.positions, {0.3f, 0, -0.2f});
+        EXPECT_EQ(all, expected) << seed;
+    }
 }
 
 TEST(FormationCompaction, MatchesTheStepByStepAlgorithmOnRandomFormations) {

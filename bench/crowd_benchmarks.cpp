@@ -1,0 +1,185 @@
+// A running player crowd's frame with its game logic, and one removal with
+// compaction, the step-by-step algorithm against the crowd's.
+#include <algorithm>
+#include <cmath>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "core/EventManager.h"
+#include "crowd/CrowdController.h"
+#include "crowd/FormationCompaction.h"
+#include "crowd/PoissonDiscSampler.h"
+#include "platform/log/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/scene/Scene.h"
+
+namespace herd {
+namespace {
+
+using nlohmann::json;
+
+// Side of the square that samples about `slots` points 0.7 apart.
+float SideFor(int slots) { return std::sqrt(static_cast<float>(slots) * 0.7f * 0.7f * 1.55f); }
+
+// A level with one player crowd of `persons` persons on about `slots` slots.
+json CrowdLevel(int persons, int slots) {
+    const float side = SideFor(slots);
+    return {{"name", "Bench"},
+            {"objects",
+             {{{"name", "Managers"},
+               {"components", {{{"type", "SceneSystem"}, {"sceneType", "Game"}}, {{"type", "GameManager"}},
+                               {{"type", "PreferenceManager"}}}}},
+              {{"name", "Pool"},
+               {"components",
+                {{{"type", "PoolManager"}, {"characterHolder", "Pool/Persons"}, {"characterTemplate", "Person"},
+                  {"characterPoolSize", persons}, {"wallPoolSize", 0}, {"hitParticlePoolSize", 0},
+                  {"gateParticlePoolSize", 0}}}},
+               {"children", {{{"name", "Persons"}}}}},
+              {{"name", "FollowPoint"}},
+              {{"template", "Crowd"},
+               {"name", "Crowd"},
+               {"overrides",
+                {{"CrowdController", {{"initialCrowdSize", persons}, {"debugOrigin", "FollowPoint"},
+                                      {"maxDistanceBetweenOrigins", 1000}}},
+                 {"RandomDistributor",
+                  {{"sampleRegion", {side, side}}, {"radius", 0.7}, {"acceptanceRadius", side}}}}}}}}};
+}
+
+struct RunningCrowd {
+    std::unique_ptr<GameHost> host;
+    CrowdController* crowd = nullptr;
+
+    RunningCrowd(int persons, int slots) {
+        Log::SetStderrEnabled(false);
+        std::string error;
+        host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+        host->GetRuntime().LoadSceneData(CrowdLevel(persons, slots), "bench.json");
+        host->GetRuntime().Frame(0.02);
+        crowd = host->GetRuntime().CurrentScene().Find("Crowd")->GetComponent<CrowdController>();
+    }
+};
+
+// One frame of exactly one physics step: the physics, the crowd's rays and
+// velocity after the step, its centre, facing and animation at the end of frame.
+void BM_RunningCrowdFrame(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    RunningCrowd level(persons, persons * 5 / 4);
+    EventManager::GameStartEvent();
+    for (int i = 0; i < 20; ++i) level.host->GetRuntime().Frame(0.02);
+    for (auto _ : state) level.host->GetRuntime().Frame(0.02);
+    state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
+    state.counters["per_person_us"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(level.crowd->PersonList().size()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    EventManager::WinEvent();
+}
+BENCHMARK(BM_RunningCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same frame with the crowd standing (no rays, centre or facing): the
+// difference to the running frame is the crowd's game logic.
+void BM_StandingCrowdFrame(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    RunningCrowd level(persons, persons * 5 / 4);
+    for (int i = 0; i < 20; ++i) level.host->GetRuntime().Frame(0.02);
+    for (auto _ : state) {
+        level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
+        level.host->GetRuntime().Frame(0.02);
+    }
+}
+BENCHMARK(BM_StandingCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The crowd's own removal on a half-filled formation: a random person goes, both
+// lists are sorted and the formation compacted. The crowd is rebuilt (untimed)
+// when a tenth of its persons are gone.
+void BM_CrowdRemoveFromCrowd(benchmark::State& state) {
+    const int slots = static_cast<int>(state.range(0));
+    auto level = std::make_unique<RunningCrowd>(slots / 2, slots);
+    Random random(7);
+    for (auto _ : state) {
+        auto& persons = level->crowd->PersonList();
+        if (persons.size() < static_cast<std::size_t>(slots / 2) * 9 / 10) {
+            state.PauseTiming();
+            level.reset();
+            level = std::make_unique<RunningCrowd>(slots / 2, slots);
+            state.ResumeTiming();
+        }
+        auto& list = level->crowd->PersonList();
+        level->crowd->RemoveFromCrowd(*list[static_cast<std::size_t>(random.Range(static_cast<int>(list.size())))]);
+    }
+    state.counters["slots"] = level->crowd->SlotCount();
+    state.counters["persons"] = static_cast<double>(level->crowd->PersonList().size());
+}
+BENCHMARK(BM_CrowdRemoveFromCrowd)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Plain-data formations: N slots, half of them filled, one random filled slot freed.
+struct Formation {
+    std::vector<glm::vec3> positions;
+    std::vector<int> filled, empty;
+};
+
+Formation MakeFormation(int slots) {
+    Formation f;
+    const float side = SideFor(slots) * 1.2f;
+    for (glm::vec2 p : PoissonDiscSampler::GeneratePoints(0.7f, {side, side}, 30, 1, side)) {
+        if (static_cast<int>(f.positions.size()) == slots) break;
+        f.positions.emplace_back(p.x - side / 2, 0, p.y - side / 2);
+    }
+    const int n = static_cast<int>(f.positions.size());
+    for (int i = 0; i < n; ++i) (i < n / 2 ? f.filled : f.empty).push_back(i);
+    formation::SortByDistance(f.filled, f.positions, {});
+    formation::SortByDistance(f.empty, f.positions, {});
+    formation::ShiftPositions(f.filled, f.empty, f.positions, {});
+    return f;
+}
+
+// The stable sort by distance written out plainly, as the crowd's rules state it.
+void LiteralSort(std::vector<int>& slots, const std::vector<glm::vec3>& positions, const glm::vec3& origin) {
+    std::stable_sort(slots.begin(), slots.end(), [&](int a, int b) {
+        return glm::distance(positions[static_cast<std::size_t>(a)], origin) <
+               glm::distance(positions[static_cast<std::size_t>(b)], origin);
+    });
+}
+
+void LiteralShift(const std::vector<int>& filled, std::vector<int>& empty, std::vector<glm::vec3>& positions) {
+    if (empty.empty()) return;
+    for (int slot : filled) {
+        const float dF = glm::length(positions[static_cast<std::size_t>(slot)]);
+        const float dE = glm::length(positions[static_cast<std::size_t>(empty.front())]);
+        if (dE < dF) {
+            std::swap(positions[static_cast<std::size_t>(slot)], positions[static_cast<std::size_t>(empty.front())]);
+            LiteralSort(empty, positions, {});
+        }
+    }
+}
+
+template <bool Literal>
+void BM_Removal(benchmark::State& state) {
+    const Formation base = MakeFormation(static_cast<int>(state.range(0)));
+    Random random(3);
+    for (auto _ : state) {
+        Formation f = base;
+        // Free one of the innermost tenth: the exchanges ripple through every occupied slot beyond it.
+        const std::size_t k = static_cast<std::size_t>(random.Range(static_cast<int>(f.filled.size() / 10 + 1)));
+        f.empty.push_back(f.filled[k]);
+        f.filled.erase(f.filled.begin() + static_cast<long>(k));
+        if constexpr (Literal) {
+            LiteralSort(f.filled, f.positions, {});
+            LiteralSort(f.empty, f.positions, {});
+            LiteralShift(f.filled, f.empty, f.positions);
+        } else {
+            formation::SortByDistance(f.filled, f.positions, {});
+            formation::SortByDistance(f.empty, f.positions, {});
+            formation::ShiftPositions(f.filled, f.empty, f.positions, {});
+        }
+        benchmark::DoNotOptimize(f.positions.data());
+    }
+}
+BENCHMARK_TEMPLATE(BM_Removal, true)->Name("BM_RemovalLiteral")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_Removal, false)->Name("BM_RemovalOurs")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace herd
+
+BENCHMARK_MAIN();
