@@ -1,5 +1,6 @@
 #include "platform/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/constants.hpp>
@@ -8,8 +9,7 @@ namespace herd {
 
 namespace {
 
-constexpr int kRings = 12;
-constexpr int kSegments = 20;
+constexpr int kSegments = 20;  // around a cylinder
 
 // Indices of a grid of (rows + 1) x (columns + 1) vertices starting at `first`.
 void AddGridIndices(MeshData& mesh, std::uint32_t first, int rows, int columns) {
@@ -53,11 +53,13 @@ void MeshData::AddBox(glm::vec3 c, glm::vec3 h, float part) {
     for (std::size_t i = before; i < vertices.size(); ++i) vertices[i].part = part;
 }
 
-void MeshData::AddSphere(glm::vec3 center, float radius, float part) {
-    AddCapsule(center, center, radius, part);
+void MeshData::AddSphere(glm::vec3 center, float radius, float part, MeshDetail detail) {
+    AddCapsule(center, center, radius, part, detail);
 }
 
-void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part) {
+void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part, MeshDetail detail) {
+    const int rings = std::max(2, detail.rings / 2 * 2);
+    const int segments = std::max(3, detail.segments);
     glm::vec3 span = b - a;
     float length = glm::length(span);
     glm::vec3 axis = length > 1e-6f ? span / length : glm::vec3(0, 1, 0);
@@ -67,18 +69,18 @@ void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part) {
     auto first = static_cast<std::uint32_t>(vertices.size());
     // Rings from the pole at `a` to the pole at `b`. The equator appears twice, once
     // on each end, and the band between the two copies is the straight middle.
-    for (int row = 0; row <= kRings + 1; ++row) {
-        bool lower = row <= kRings / 2;
+    for (int row = 0; row <= rings + 1; ++row) {
+        bool lower = row <= rings / 2;
         int ring = lower ? row : row - 1;
-        float lat = glm::pi<float>() * (static_cast<float>(ring) / kRings - 0.5f);
+        float lat = glm::pi<float>() * (static_cast<float>(ring) / rings - 0.5f);
         glm::vec3 end = lower ? a : b;
-        for (int s = 0; s <= kSegments; ++s) {
-            float lon = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
+        for (int s = 0; s <= segments; ++s) {
+            float lon = glm::two_pi<float>() * static_cast<float>(s) / segments;
             glm::vec3 n = axis * std::sin(lat) + (u * std::cos(lon) + v * std::sin(lon)) * std::cos(lat);
             vertices.push_back({end + n * radius, n, part});
         }
     }
-    AddGridIndices(*this, first, kRings + 1, kSegments);
+    AddGridIndices(*this, first, rings + 1, segments);
 }
 
 void MeshData::AddCylinder(glm::vec3 center, float radius, float halfHeight) {
@@ -122,14 +124,17 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
 }
 
 MeshData BuildPerson() {
+    // Persons come by the hundred and stand small on the screen: coarse limbs are enough.
+    const MeshDetail limb{6, 10};
+    const MeshDetail trunk{8, 14};
     MeshData mesh;
     auto part = [](PersonPart p) { return static_cast<float>(p); };
-    mesh.AddCapsule({-0.11f, 0.1f, 0}, {-0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::LeftLeg));
-    mesh.AddCapsule({0.11f, 0.1f, 0}, {0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::RightLeg));
-    mesh.AddCapsule({0, 0.98f, 0}, {0, 1.3f, 0}, 0.23f, part(PersonPart::Body));
-    mesh.AddSphere({0, 1.64f, 0}, 0.21f, part(PersonPart::Body));
-    mesh.AddCapsule({-0.31f, kShoulderHeight, 0}, {-0.34f, 0.95f, 0}, 0.07f, part(PersonPart::LeftArm));
-    mesh.AddCapsule({0.31f, kShoulderHeight, 0}, {0.34f, 0.95f, 0}, 0.07f, part(PersonPart::RightArm));
+    mesh.AddCapsule({-0.11f, 0.1f, 0}, {-0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::LeftLeg), limb);
+    mesh.AddCapsule({0.11f, 0.1f, 0}, {0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::RightLeg), limb);
+    mesh.AddCapsule({0, 0.98f, 0}, {0, 1.3f, 0}, 0.23f, part(PersonPart::Body), trunk);
+    mesh.AddSphere({0, 1.64f, 0}, 0.21f, part(PersonPart::Body), trunk);
+    mesh.AddCapsule({-0.31f, kShoulderHeight, 0}, {-0.34f, 0.95f, 0}, 0.07f, part(PersonPart::LeftArm), limb);
+    mesh.AddCapsule({0.31f, kShoulderHeight, 0}, {0.34f, 0.95f, 0}, 0.07f, part(PersonPart::RightArm), limb);
     return mesh;
 }
 

@@ -23,14 +23,20 @@ inline constexpr float kShoulderHeight = 1.38f;
 inline constexpr float kHipHeight = 0.88f;
 inline constexpr float kPersonHeight = 1.85f;
 
+// How smooth a round shape is: rings from pole to pole, segments around.
+struct MeshDetail {
+    int rings = 12;
+    int segments = 20;
+};
+
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;  // triangles, clockwise seen from outside
 
     void AddBox(glm::vec3 center, glm::vec3 half, float part = 0.0f);
-    void AddSphere(glm::vec3 center, float radius, float part = 0.0f);
+    void AddSphere(glm::vec3 center, float radius, float part = 0.0f, MeshDetail detail = MeshDetail());
     // A cylinder with round ends between two points.
-    void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part = 0.0f);
+    void AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part = 0.0f, MeshDetail detail = MeshDetail());
     void AddCylinder(glm::vec3 center, float radius, float halfHeight);
     // A flat rectangle; `normal` is the side it faces.
     void AddQuad(glm::vec3 center, glm::vec3 right, glm::vec3 up, glm::vec3 normal);

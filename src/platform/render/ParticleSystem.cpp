@@ -9,6 +9,9 @@ namespace herd {
 
 namespace {
 
+// A typo such as 1000000000 in a scene file must not take the whole memory.
+constexpr int kMaxBurstCount = 10000;
+
 // Spread over the upper half sphere by the golden angle: even, and the same every time.
 glm::vec3 Direction(int index, int count) {
     constexpr float kGoldenAngle = 2.39996323f;
@@ -68,12 +71,13 @@ void ParticleSystem::OnFrame() {
 
 void ParticleSystem::CollectParticles(std::vector<Particle>& out) const {
     float life = std::max(lifetime, 1e-6f);
+    const int count = std::clamp(burstCount, 0, kMaxBurstCount);
     for (const Burst& burst : bursts_) {
         float age = elapsed_ - burst.start;
         float left = 1.0f - age / life;
         if (left <= 0.0f) continue;
-        for (int i = 0; i < burstCount; ++i) {
-            glm::vec3 drift = Direction(i, burstCount) * speed * age;
+        for (int i = 0; i < count; ++i) {
+            glm::vec3 drift = Direction(i, count) * speed * age;
             drift.y -= 1.5f * age * age;  // a light pull down, so they arc
             Color c = burst.color;
             c.a *= left;

@@ -16,7 +16,8 @@ struct Particle {
     Color color;
 };
 
-// Bursts of particles from the object's position: `burstCount` particles fly out
+// Bursts of particles from the object's position: `burstCount` particles (at most
+// 10000) fly out
 // at `speed` and fade over `lifetime` seconds. A burst is emitted when play starts
 // and, when looping, again every `duration` seconds. A finite system stops playing
 // on its own once `duration + lifetime` seconds of scaled time have passed; a

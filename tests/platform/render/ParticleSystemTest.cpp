@@ -96,6 +96,15 @@ TEST_F(ParticleSystemTest, ParticlesFlyOutFromTheObjectAndFade) {
     }
 }
 
+TEST_F(ParticleSystemTest, AHugeBurstCountFromASceneFileIsHeldAtTenThousand) {
+    ParticleSystem& p = Load(false);
+    p.burstCount = 2'000'000'000;
+    p.Play();
+    std::vector<Particle> particles;
+    p.CollectParticles(particles);
+    EXPECT_EQ(particles.size(), 10000u);
+}
+
 TEST_F(ParticleSystemTest, DeactivatingTheObjectStopsIt) {
     ParticleSystem& p = Load(true, true);
     game.CurrentScene().Find("Burst")->SetActive(false);

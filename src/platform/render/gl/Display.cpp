@@ -15,8 +15,10 @@ namespace herd {
 
 namespace {
 
-// SDL's video part is started once for all displays of the process.
-int videoUsers = 0;
+// SDL's video part and its GL library are started once and kept for the whole
+// process: unloading the GL driver while the process runs gains nothing, and a
+// driver unloaded early leaves its allocations unnamed in leak reports.
+std::string videoDriver;
 
 // Without these a desktop has nothing to show a window on; probing the drivers
 // anyway only prints their complaints.
@@ -31,22 +33,24 @@ bool StartVideo(bool headless, std::string& error) {
         error = "RENDER: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
-    if (videoUsers > 0) {
-        ++videoUsers;
-        return true;
+    if (!videoDriver.empty()) {
+        // Headless works on any driver (its window stays hidden); a window needs a real one.
+        if (headless || videoDriver != "offscreen") return true;
+        error = "RENDER: no display (this process draws through the offscreen video driver)";
+        return false;
     }
-    // The offscreen driver renders through EGL with no display; it is never picked
-    // on its own, so headless names it.
+    // The offscreen driver renders through EGL with no display; headless names it.
     if (SDL_VideoInit(headless ? "offscreen" : nullptr) != 0) {
         error = std::string("RENDER: no display (") + SDL_GetError() + ")";
         return false;
     }
-    ++videoUsers;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        error = std::string("RENDER: cannot load the GL library (") + SDL_GetError() + ")";
+        SDL_VideoQuit();
+        return false;
+    }
+    videoDriver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
     return true;
-}
-
-void StopVideo() {
-    if (--videoUsers == 0) SDL_VideoQuit();
 }
 
 }  // namespace
@@ -58,14 +62,12 @@ struct Display::State {
     std::unique_ptr<gl::SceneRenderer> renderer;
     SDL_FingerID finger = 0;
     bool fingerDown = false;
-    bool videoStarted = false;
 
     ~State() {
         if (context) SDL_GL_MakeCurrent(window, context);
         renderer.reset();  // its GL objects go while the context lives
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (videoStarted) StopVideo();
     }
 
     glm::ivec2 DrawableSize() const {
@@ -94,7 +96,6 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
     auto state = std::make_unique<State>();
     state->headless = options.headless;
     if (!StartVideo(options.headless, error)) return nullptr;
-    state->videoStarted = true;
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.headless && (driver == "offscreen" || driver == "dummy")) {
         error = "RENDER: no display (SDL video driver \"" + driver + "\")";

@@ -1,5 +1,6 @@
 #include "platform/render/gl/SceneRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <glm/gtc/matrix_transform.hpp>

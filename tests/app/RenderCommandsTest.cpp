@@ -1,0 +1,177 @@
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/Pictures.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+RunResult Shell(const std::string& command) {
+    RunResult result{-1, {}};
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Herdline() { return HERDLINE_BINARY; }
+std::string Showcase() { return (AssetsDir() / "scenes/samples/render_showcase.json").string(); }
+
+class RenderCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!OpenHeadless({64, 64}, why)) {
+            if (why.starts_with("FAIL")) FAIL() << why;
+            GTEST_SKIP() << "no GL context can be made here: " << why;
+        }
+    }
+    FrameImage Image(const fs::path& file) {
+        FrameImage image;
+        std::string error;
+        EXPECT_TRUE(ReadImage(file, image, error)) << error;
+        return image;
+    }
+    TempDir dir;
+};
+
+TEST_F(RenderCommands, SimCapturesEveryKthFrameAndReportsTheDrawFigures) {
+    fs::path frames = dir.Path() / "frames";
+    RunResult run = Shell(Herdline() + " sim --scene " + Showcase() + " --frames 61 --capture-every 30 --screen 270x480" +
+                        " --capture " + frames.string() + " --data-dir " + dir.Path().string() + " --report " +
+                        (dir.Path() / "r.json").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(frames)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame_000000.png", "frame_000030.png", "frame_000060.png"}));
+    FrameImage last = Image(frames / "frame_000060.png");
+    EXPECT_EQ(last.width, 270);
+    EXPECT_EQ(last.height, 480);
+    EXPECT_GT(DistinctColors(last), 20);
+    nlohmann::json report = nlohmann::json::parse(std::ifstream(dir.Path() / "r.json"));
+    ASSERT_TRUE(report.contains("render")) << report.dump();
+    EXPECT_GE(report["render"]["drawCalls"].get<int>(), 5);
+    EXPECT_GT(report["render"]["triangles"].get<long long>(), 30 * 1000) << "thirty persons";
+}
+
+TEST_F(RenderCommands, SimWritesChosenScreenshotsAndDrawsNothingUnasked) {
+    fs::path shot = dir.Path() / "shot.png";
+    RunResult run = Shell(Herdline() + " sim --scene " + Showcase() + " --frames 5 --screen 135x240 --screenshot 4=" +
+                        shot.string() + " --data-dir " + dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Image(shot).width, 135);
+
+    RunResult plain = Shell(Herdline() + " sim --frames 5 --data-dir " + dir.Path().string() + " --report " +
+                          (dir.Path() / "plain.json").string());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    EXPECT_FALSE(nlohmann::json::parse(std::ifstream(dir.Path() / "plain.json")).contains("render"));
+
+    RunResult late = Shell(Herdline() + " sim --frames 5 --screenshot 9=" + shot.string() + " --data-dir " +
+                         dir.Path().string());
+    EXPECT_EQ(late.exitCode, 1) << "a screenshot that was never taken is a failure\n" << late.output;
+    EXPECT_NE(late.output.find("frame 9"), std::string::npos) << late.output;
+}
+
+TEST(RenderOptions, BadValuesNameTheOptionAndExitWithTwo) {
+    const char* cases[][2] = {
+        {"sim --screen 100", "--screen expects WIDTHxHEIGHT"},
+        {"sim --screen 8x8", "--screen expects WIDTHxHEIGHT"},
+        {"sim --capture-every 0 --capture x", "--capture-every expects a whole number"},
+        {"sim --capture-every 5", "--capture-every needs --capture DIR"},
+        {"sim --screenshot 12", "--screenshot expects FRAME=FILE"},
+        {"sim --screenshot -1=a.png", "--screenshot expects FRAME=FILE"},
+        {"sim --screenshot 3=", "--screenshot expects FRAME=FILE"},
+        {"play --size 10000x100", "--size expects WIDTHxHEIGHT"},
+        {"play --screenshot-after 0 a.png", "--screenshot-after expects a whole number"},
+        {"play --screenshot-after 5", "--screenshot-after needs a value"},
+        {"play --seconds -3", "--seconds expects a number"},
+    };
+    for (auto& c : cases) {
+        RunResult run = Shell(Herdline() + " " + c[0]);
+        EXPECT_EQ(run.exitCode, 2) << c[0] << "\n" << run.output;
+        EXPECT_NE(run.output.find(c[1]), std::string::npos) << c[0] << "\n" << run.output;
+    }
+    for (const char* command : {"sim", "play"}) {
+        RunResult help = Shell(Herdline() + " " + command + " --help");
+        EXPECT_EQ(help.exitCode, 0);
+        for (const char* option : {"--capture", "--capture-every"})
+            EXPECT_NE(help.output.find(option), std::string::npos) << command << " " << option;
+    }
+    RunResult play = Shell(Herdline() + " play --help");
+    for (const char* option : {"--screenshot-after", "--size", "--headless", "--seconds", "--scene", "--level"})
+        EXPECT_NE(play.output.find(option), std::string::npos) << option;
+    RunResult sim = Shell(Herdline() + " sim --help");
+    for (const char* option : {"--screenshot", "--screen"})
+        EXPECT_NE(sim.output.find(option), std::string::npos) << option;
+}
+
+TEST(PlayCommand, WithoutADisplayItSaysSoOnceAndPlaysHeadlessStartingByItself) {
+    TempDir dir;
+    RunResult run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Herdline() + " play --seconds 4 --data-dir " +
+                        dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no display"), run.output.rfind("no display")) << "one line\n" << run.output;
+    EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+    std::size_t level = run.output.find("event OnSceneStart");
+    std::size_t start = run.output.find("event OnGameStart");
+    ASSERT_NE(level, std::string::npos) << run.output;
+    ASSERT_NE(start, std::string::npos) << run.output;
+    EXPECT_LT(level, start);
+    EXPECT_EQ(start, run.output.rfind("event OnGameStart")) << "raised once";
+    double levelTime = std::stod(run.output.substr(run.output.rfind('\n', level) + 1));
+    double startTime = std::stod(run.output.substr(run.output.rfind('\n', start) + 1));
+    EXPECT_NEAR(startTime - levelTime, 1.0, 1.5 / 60) << run.output;
+    EXPECT_NE(run.output.find("240 frames"), std::string::npos) << run.output;
+}
+
+class PlayInAWindow : public RenderCommands {
+protected:
+    void SetUp() override {
+        RenderCommands::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (Shell("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    }
+};
+
+TEST_F(PlayInAWindow, ScreenshotAfterRunsThatManyFramesInAWindowAndWritesTheLast) {
+    fs::path shot = dir.Path() / "shot.png";
+    RunResult run = Shell("xvfb-run -a " + Herdline() + " play --screenshot-after 120 " + shot.string() +
+                        " --data-dir " + dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("no display"), std::string::npos) << "a real window\n" << run.output;
+    EXPECT_NE(run.output.find("120 frames"), std::string::npos) << run.output;
+    FrameImage image = Image(shot);
+    EXPECT_EQ(image.width, 540);
+    EXPECT_GT(DistinctColors(image), 1) << "not a flat colour";
+}
+
+TEST_F(PlayInAWindow, TheWindowDrawsTheSceneItPlays) {
+    fs::path shot = dir.Path() / "showcase.png";
+    RunResult run = Shell("xvfb-run -a " + Herdline() + " play --scene " + Showcase() + " --screenshot-after 10 " +
+                        shot.string() + " --data-dir " + dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    FrameImage image = Image(shot);
+    int persons = 0;
+    for (int y = 0; y < image.height; y += 2)
+        for (int x = 0; x < image.width; x += 2) persons += LooksLike(image.At({x, y}), {0.22f, 0.56f, 1.0f, 1}) ? 1 : 0;
+    EXPECT_GT(persons, 500) << "the blue persons are on the window's frame";
+    EXPECT_GT(DistinctColors(image), 50);
+}
+
+}  // namespace
+}  // namespace herd::test
