@@ -25,7 +25,10 @@ public:
         });
         EventManager::SetRaiseObserver([this](const GameEvent& event) {
             ++events_;
-            if (&event == &EventManager::OnSceneStart && !levelStart_) levelStart_ = Now();
+            if (&event == &EventManager::OnSceneStart) {
+                levelStart_ = Now();
+                startRaised_ = false;
+            }
             std::printf("  %6.2f s  event %s\n", Now(), event.Name());
         });
     }
@@ -35,13 +38,20 @@ public:
 
     double Now() const { return runtime_.GetTime().ScaledTime(); }
     int Events() const { return events_; }
-    // Game time of the first level's start event, once it was raised.
-    std::optional<double> LevelStart() const { return levelStart_; }
+    // Until the start button exists, play starts by itself 1 s into each level:
+    // raises the game's start once per level when that time has come.
+    bool StartPlayWhenDue() {
+        if (startRaised_ || !levelStart_ || Now() < *levelStart_ + kAutoStartDelay - 1e-9) return false;
+        startRaised_ = true;
+        EventManager::GameStartEvent();
+        return true;
+    }
 
 private:
     Runtime& runtime_;
     int events_ = 0;
     std::optional<double> levelStart_;
+    bool startRaised_ = false;
 };
 
 int Finish(Runtime& runtime, const RenderSession* rendering) {
@@ -76,6 +86,7 @@ int RunWindowedPlay(GameHost& host, RenderSession& window) {
         Clock::time_point now = Clock::now();
         runtime.Frame(std::chrono::duration<double>(now - last).count());
         last = now;
+        log.StartPlayWhenDue();
     }
     std::printf("herdline play: %lld frames, %.1f s of game time, %d events\n", runtime.GetTime().FrameCount(),
                 log.Now(), log.Events());
@@ -102,11 +113,7 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds)
     for (long long i = 0; i < frames && !runtime.Failed(); ++i) {
         runtime.Frame(dt);
         if (rendering && !rendering->CaptureError().empty()) break;
-        // Nobody can press start here: the start of play comes by itself.
-        if (!started && log.LevelStart() && log.Now() >= *log.LevelStart() + kAutoStartDelay - 1e-9) {
-            started = true;
-            EventManager::GameStartEvent();
-        }
+        started = log.StartPlayWhenDue() || started;
     }
     std::printf("herdline play: ran headless for %lld frames (%.1f s of game time): %d events%s\n",
                 runtime.GetTime().FrameCount(), log.Now(), log.Events(),
