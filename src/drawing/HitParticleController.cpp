@@ -16,8 +16,10 @@ void HitParticleController::ActivateParticle() {
 }
 
 Routine HitParticleController::CO_ReturnToPool() {
-    Handle<ParticleSystem> system = hitParticleSystem;
-    co_await WaitUntil([system] { return !system.Get() || !system->IsPlaying(); });
+    co_await WaitUntil([this] {
+        ParticleSystem* system = hitParticleSystem.Get();
+        return !system || !system->IsPlaying();
+    });
     Object().SetName(ConstantContainer::ObjectDebugNames::PARTICLE_DONE_PLAYING);
     if (PoolManager* pool = PoolManager::Instance.Get()) pool->ReinsertObjectToPool(poolType, Object());
 }

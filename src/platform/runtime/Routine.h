@@ -73,6 +73,8 @@ inline detail::WaitAwaiter NextPhysicsStep() { return {WaitKind::PhysicsStep, 0.
 // Seconds of scaled game time; stands still while the time scale is 0.
 inline detail::WaitAwaiter WaitSeconds(double seconds) { return {WaitKind::Seconds, seconds, {}}; }
 // Tested once per frame, after the frame hooks; resumes on the first frame it holds.
+// Capture only pointers (`this`) in the condition: g++ 12 destroys the temporaries of
+// a co_await expression twice, so a captured handle or string would be released twice.
 inline detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
     return {WaitKind::Condition, 0.0, std::move(condition)};
 }
