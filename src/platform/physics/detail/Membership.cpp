@@ -187,13 +187,12 @@ ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shape
     auto record = std::make_unique<ColliderRecord>();
     ColliderRecord& r = *record;
     SceneObject& object = collider.Object();
-    if (collider.physicsId_ == 0) collider.physicsId_ = NextId();
     r.handle = HandleOf(collider);
     r.objectHandle = HandleOf(object);
     r.component = &collider;
     r.object = &object;
     r.scene = &object.GetScene();
-    r.id = collider.physicsId_;
+    r.id = IdOf(collider);
     r.trigger = collider.isTrigger;
     r.layer = object.Layer();
     r.scale = object.GetTransform().LossyScale();
@@ -204,6 +203,7 @@ ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shape
     RigidBody* attached = collider.AttachedRigidBody();
     r.attached = HandleOf(attached);
     r.attachedDynamic = attached && !attached->isKinematic;
+    r.attachedId = attached ? IdOf(*attached) : 0;
     r.flags = (attached ? kHasBody : 0) | (r.attachedDynamic ? kDynamic : 0) | (r.trigger ? kTrigger : 0);
     r.syncedVersion = object.GetTransform().WorldVersion();
     collider.record_ = &r;
@@ -237,6 +237,7 @@ void WorldState::AddStandalone(ColliderRecord& r) {
     r.own->setFriction(c.material.friction);
     r.own->setRestitution(c.material.bounciness);
     r.own->setUserPointer(&r);
+    r.own->setUserIndex(static_cast<int>(r.attachedId));
     r.own->setUserIndex2(r.flags);
     if (auto* rigid = btRigidBody::upcast(r.own.get()))
         world_.addRigidBody(rigid, group, mask);
@@ -248,13 +249,12 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     auto record = std::make_unique<BodyRecord>();
     BodyRecord& r = *record;
     SceneObject& object = body.Object();
-    if (body.physicsId_ == 0) body.physicsId_ = NextId();
     r.handle = HandleOf(body);
     r.objectHandle = HandleOf(object);
     r.component = &body;
     r.object = &object;
     r.scene = &object.GetScene();
-    r.id = body.physicsId_;
+    r.id = IdOf(body);
     r.settings = BodySettings::Of(body);
     r.layer = object.Layer();
     if (std::string problem = body.FieldProblem(); !problem.empty()) WarnOnce(r.id, object, problem);
@@ -303,6 +303,7 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     // Sleeping bodies would stop refreshing trigger overlaps; the crowd never rests anyway.
     rigid.setActivationState(DISABLE_DEACTIVATION);
     rigid.setUserPointer(primary);
+    rigid.setUserIndex(static_cast<int>(r.id));
     rigid.setUserIndex2(primary ? primary->flags : 0);
     // A body without a collider takes part in no pair and no ray.
     int group = primary ? static_cast<int>(1u << r.layer) : 0;

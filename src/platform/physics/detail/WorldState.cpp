@@ -11,8 +11,11 @@ namespace herd::detail {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
-    int flags = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex2() |
-                static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    // Parts of one body never meet each other.
+    if (a->getUserIndex() != 0 && a->getUserIndex() == b->getUserIndex()) return false;
+    int flags = a->getUserIndex2() | b->getUserIndex2();
     // Static against static never matters; solid pairs need a dynamic body to report or respond.
     return (flags & kHasBody) && (flags & (kDynamic | kTrigger));
 }

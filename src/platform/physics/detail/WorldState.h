@@ -31,6 +31,7 @@ class Scene;
 namespace herd::detail {
 
 // Bits in each Bullet object's user index 2, read by the pair filter and the event collector.
+// Its user index holds the id of the body it belongs to, 0 for none.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -97,6 +98,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> own;  // null when it is its body's shape
     BodyRecord* body = nullptr;              // the body it shapes
     Handle<RigidBody> attached;              // the body its events name
+    std::uint32_t attachedId = 0;
     bool attachedDynamic = false;
     std::uint64_t syncedVersion = 0;
     bool removed = false;
@@ -180,6 +182,11 @@ private:
     void PushCollider(ColliderRecord& record);
     void WarnOnce(std::uint32_t id, const SceneObject& object, const std::string& problem);
     std::uint32_t NextId() { return ++lastId_; }
+    template <class C>
+    std::uint32_t IdOf(C& component) {
+        if (component.physicsId_ == 0) component.physicsId_ = NextId();
+        return component.physicsId_;
+    }
 
     // Before and after Bullet's step (WorldState.cpp).
     void UpdateKinematicVelocities(float dt);
