@@ -276,7 +276,7 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     if (!primary && kinematic && options_.joints == PhysicsWorld::JointSolver::DriveForces) return &r;
 
     btCollisionShape* shape = primary ? primary->shape.get() : (r.emptyShape = std::make_unique<btEmptyShape>()).get();
-    float mass = kinematic ? 0.0f : r.settings.mass;
+    float mass = kinematic ? 0.0f : body.UsableMass();
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (!kinematic && !r.settings.freezeRotation) {
         if (primary)
@@ -286,7 +286,7 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = Placement(t, r.centreOffset);
-    info.m_linearDamping = DragToDamping(r.settings.drag, fixedStep_);
+    info.m_linearDamping = DragToDamping(std::isfinite(r.settings.drag) ? r.settings.drag : 0.0f, fixedStep_);
     info.m_angularDamping = DragToDamping(kAngularDrag, fixedStep_);
     if (primary) {
         info.m_friction = primary->component->material.friction;
@@ -299,7 +299,10 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     if (primary && primary->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rigid.setCollisionFlags(flags);
     if (!r.settings.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (r.settings.freezeRotation) rigid.setAngularFactor(0.0f);
+    if (r.settings.freezeRotation) {
+        rigid.setAngularFactor(0.0f);
+        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // nothing can turn
+    }
     // Sleeping bodies would stop refreshing trigger overlaps; the crowd never rests anyway.
     rigid.setActivationState(DISABLE_DEACTIVATION);
     rigid.setUserPointer(primary);

@@ -22,8 +22,9 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 BodySettings BodySettings::Of(const RigidBody& b) {
     BodySettings s;
-    s.mass = b.UsableMass();
-    s.drag = std::isfinite(b.drag) && b.drag > 0.0f ? b.drag : 0.0f;
+    // Raw values, so a change shows; NaN would never compare equal.
+    s.mass = std::isnan(b.mass) ? 0.0f : b.mass;
+    s.drag = std::isnan(b.drag) ? 0.0f : b.drag;
     s.useGravity = b.useGravity;
     s.isKinematic = b.isKinematic;
     s.freezeRotation = b.freezeRotation;
@@ -44,6 +45,9 @@ WorldState::WorldState(const Project& project, PhysicsWorld::Options options)
       world_(&dispatcher_, &broadphase_, &solver_, &collisionConfig_) {
     world_.setGravity(ToBt(project.Gravity()));
     world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    // A running crowd moves every proxy every step; finding all pairs once per
+    // step is cheaper than a tree query for each moved proxy.
+    broadphase_.m_deferedcollide = true;
 }
 
 WorldState::~WorldState() {

@@ -39,7 +39,7 @@ inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
-// A RigidBody's fields as the world last applied them; a difference means a rebuild.
+// A RigidBody's fields as the world last read them; a difference means a rebuild.
 struct BodySettings {
     float mass = 1.0f;
     float drag = 0.0f;
