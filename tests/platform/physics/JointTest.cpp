@@ -1,15 +1,17 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace herd::test {
 namespace {
 
-class JointTest : public PhysicsTest {
+// A kinematic mover without a collider and a dynamic capsule tied to it,
+// spring 10, damper 1, y locked; gravity on, so only the lock holds y.
+class JointScene : public PhysicsTest {
 protected:
-    // A kinematic mover without a collider and a dynamic capsule tied to it,
-    // spring 10, damper 1, y locked; gravity on, so only the lock holds y.
-    void SetUp() override {
+    void Build(PhysicsWorld::JointSolver joints) {
+        game.GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(game.GetProject(), PhysicsWorld::Options{joints}));
         mover = &Make("Mover", {0, 1, 0});
         AddBody(*mover, /*kinematic=*/true);
         follower = &Make("Follower", {0, 1, 0});
@@ -30,7 +32,18 @@ protected:
     PhysicsEvents* events = nullptr;
 };
 
-TEST_F(JointTest, FollowsAKinematicMoverWithLagNeverMovesInYAndSettlesWhenItStops) {
+// Both ways of reaching Bullet meet the joint's rules; the game uses drive forces.
+class JointTest : public JointScene, public ::testing::WithParamInterface<PhysicsWorld::JointSolver> {
+protected:
+    void SetUp() override { Build(GetParam()); }
+};
+
+class DriveForceJointTest : public JointScene {
+protected:
+    void SetUp() override { Build(PhysicsWorld::JointSolver::DriveForces); }
+};
+
+TEST_P(JointTest, FollowsAKinematicMoverWithLagNeverMovesInYAndSettlesWhenItStops) {
     float largestLag = 0.0f;
     for (int step = 1; step <= 100; ++step) {  // 2 s at 3 m/s
         MoveMover({0, 1, 3.0f * kStep * step});
@@ -50,7 +63,7 @@ TEST_F(JointTest, FollowsAKinematicMoverWithLagNeverMovesInYAndSettlesWhenItStop
     EXPECT_EQ(joint->ConnectedBody(), mover->GetComponent<RigidBody>());
 }
 
-TEST_F(JointTest, AHardPullOverTheBreakForceBreaksTheJointForGood) {
+TEST_P(JointTest, AHardPullOverTheBreakForceBreaksTheJointForGood) {
     joint->SetBreakForce(50.0f);
     Steps(5);
     EXPECT_FALSE(joint->IsBroken()) << "no pull yet";
@@ -59,14 +72,15 @@ TEST_F(JointTest, AHardPullOverTheBreakForceBreaksTheJointForGood) {
     EXPECT_TRUE(joint->IsBroken());
     EXPECT_EQ(joint->ConnectedBody(), nullptr);
     EXPECT_EQ(events->breaks, 1);
-    float zAtBreak = follower->GetTransform().Position().z;
+    float speedAtBreak = followerBody->Velocity().z;
     Steps(50);
     EXPECT_EQ(events->breaks, 1) << "reported once";
-    EXPECT_NEAR(follower->GetTransform().Position().z, zAtBreak, 0.01f) << "nothing pulls it any more";
+    EXPECT_NEAR(followerBody->Velocity().z, speedAtBreak, 1e-3f) << "nothing pulls it any more";
+    EXPECT_LT(follower->GetTransform().Position().z, 2.0f) << "nowhere near the mover at 20 m";
     EXPECT_LT(follower->GetTransform().Position().y, 0.5f) << "the lock went with the joint; gravity takes over";
 }
 
-TEST_F(JointTest, TheDrivesMaximumForceCapsThePull) {
+TEST_F(DriveForceJointTest, TheDrivesMaximumForceCapsThePull) {
     joint->SetDrive(ConfigurableJoint::Axis::Z, {10.0f, 1.0f, 2.0f});  // at most 2 N on a 1 kg body
     MoveMover({0, 1, 20});
     Steps(50);  // 1 s: at most 1 m/s of speed, so under 1 m of travel
@@ -74,6 +88,14 @@ TEST_F(JointTest, TheDrivesMaximumForceCapsThePull) {
     EXPECT_GT(z, 0.5f);
     EXPECT_LT(z, 1.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Solvers, JointTest,
+                         ::testing::Values(PhysicsWorld::JointSolver::DriveForces,
+                                           PhysicsWorld::JointSolver::Constraints),
+                         [](const auto& info) {
+                             return info.param == PhysicsWorld::JointSolver::DriveForces ? "DriveForces"
+                                                                                         : "Constraints";
+                         });
 
 struct DriveCase {
     float spring;
