@@ -77,6 +77,17 @@ TEST_F(MembershipTest, ScaleChangesTheShape) {
     EXPECT_NEAR(Raycast(Current(), {0, 10, 0}, {0, -1, 0})->point.y, 2.0f, 1e-3f);
 }
 
+TEST_F(MembershipTest, ShapeFieldsEditedBetweenStepsTakeEffect) {
+    SceneObject& ball = Make("Ball", {0, 0, 0});
+    SphereCollider& sphere = AddSphere(ball, 0.5f);
+    Steps(1);
+    sphere.radius = 1.5f;
+    Steps(1);
+    EXPECT_NEAR(Raycast(Current(), {0, 10, 0}, {0, -1, 0})->point.y, 1.5f, 1e-3f);
+    sphere.center = {0, 1, 0};
+    EXPECT_NEAR(Raycast(Current(), {0, 10, 0}, {0, -1, 0})->point.y, 2.5f, 1e-3f) << "rays take it in too";
+}
+
 TEST_F(MembershipTest, KinematicAndDynamicCanBeSwitchedBetweenSteps) {
     SceneObject& ball = Make("Ball", {0, 10, 0});
     RigidBody& body = AddBody(ball, /*kinematic=*/true, /*gravity=*/true);

@@ -66,6 +66,12 @@ TEST_F(TriggerTest, AKinematicBodyMovedByItsTransformCounts) {
 
 enum class Blocker { DisabledTriggerCollider, InactiveTriggerObject, LayersThatDoNotCollide, NoBodyOnEitherSide };
 
+std::string BlockerName(const ::testing::TestParamInfo<Blocker>& info) {
+    const char* names[] = {"DisabledTriggerCollider", "InactiveTriggerObject", "LayersThatDoNotCollide",
+                           "NoBodyOnEitherSide"};
+    return names[static_cast<int>(info.param)];
+}
+
 class TriggerBlocked : public TriggerTest, public ::testing::WithParamInterface<Blocker> {};
 
 TEST_P(TriggerBlocked, NothingFires) {
@@ -99,7 +105,8 @@ TEST_P(TriggerBlocked, NothingFires) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TriggerBlocked,
                          ::testing::Values(Blocker::DisabledTriggerCollider, Blocker::InactiveTriggerObject,
-                                           Blocker::LayersThatDoNotCollide, Blocker::NoBodyOnEitherSide));
+                                           Blocker::LayersThatDoNotCollide, Blocker::NoBodyOnEitherSide),
+                         BlockerName);
 
 TEST_F(TriggerTest, ALayerChangeCountsFromTheNextStep) {
     gate->SetLayer(Layer("FollowObject"));
@@ -144,6 +151,28 @@ TEST_F(TriggerTest, AHandlerMayDestroyEitherSide) {
     EXPECT_FALSE(runnerHandle.IsAlive());
     Steps(5);  // the next steps drop the destroyed body
     EXPECT_EQ(gateEvents->triggers.size(), 1u);
+}
+
+TEST_F(TriggerTest, AHandlerMayReparentAddCollidersAndChangeLayersAndTheWorldTakesItInNextStep) {
+    runner->GetTransform().SetPosition({0, 0, 5});
+    SphereCollider* added = nullptr;
+    gateEvents->onTrigger = [&](Collider& other) {
+        gate->GetTransform().SetParent(&other.Object().GetTransform(), true);
+        gate->SetLayer(Layer("Crowd"));
+        added = &gate->AddComponent<SphereCollider>();
+        added->radius = 3.0f;
+    };
+    Steps(2);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(gate->Parent(), runner);
+    EXPECT_EQ(gateBox->AttachedRigidBody(), runnerBody) << "now below the runner's body";
+    auto hit = Raycast(Current(), {0, 10, 5}, {0, -1, 0}, INFINITY, LayerMask{1u << Layer("Crowd")});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, added) << "the new collider is in the world, on the new layer";
+    runnerBody->SetVelocity({0, 0, 1});
+    Steps(25);
+    EXPECT_NEAR(gate->GetTransform().Position().z, runner->GetTransform().Position().z, 1e-4f);
+    EXPECT_EQ(gateEvents->triggers.size(), 1u) << "parts of one body never meet each other";
 }
 
 }  // namespace

@@ -40,6 +40,11 @@ float DragToDamping(float drag, float step) {
 
 constexpr float kAngularDrag = 0.05f;
 
+// Whether the collider's shape fields are as the record was built from.
+bool ReadsTheSame(const Collider& c, const ColliderRecord& r) {
+    return c.center == r.centerRead && c.material == r.materialRead && c.ShapeAt(r.scale) == r.shapeRead;
+}
+
 btTransform Placement(const Transform& t, const glm::vec3& offset) {
     glm::quat rotation = t.Rotation();
     return btTransform(ToBt(rotation), ToBt(t.Position() + rotation * offset));
@@ -102,7 +107,8 @@ void WorldState::PollColliders() {
             continue;
         }
         const Collider& c = *r.component;
-        if (!c.IsActive() || !c.Enabled() || c.isTrigger != r.trigger || r.object->Layer() != r.layer) {
+        if (!c.IsActive() || !c.Enabled() || c.isTrigger != r.trigger || r.object->Layer() != r.layer ||
+            !ReadsTheSame(c, r)) {
             MarkChanged(*r.object);
             continue;
         }
@@ -199,7 +205,10 @@ ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shape
     r.offset = collider.center * r.scale;
     r.body = shapedBody;
     if (std::string problem = collider.FieldProblem(); !problem.empty()) WarnOnce(r.id, object, problem);
-    r.shape = MakeShape(collider.ShapeAt(r.scale));
+    r.shapeRead = collider.ShapeAt(r.scale);
+    r.centerRead = collider.center;
+    r.materialRead = collider.material;
+    r.shape = MakeShape(r.shapeRead);
     RigidBody* attached = collider.AttachedRigidBody();
     r.attached = HandleOf(attached);
     r.attachedDynamic = attached && !attached->isKinematic;
@@ -269,12 +278,18 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     body.record_ = &r;
     bodies_.push_back(std::move(record));
     attachmentsChanged_ = true;
-
-    bool kinematic = r.settings.isKinematic;
     // A kinematic body without a collider only marks a place for joints; drive
     // forces need no Bullet object for it.
-    if (!primary && kinematic && options_.joints == PhysicsWorld::JointSolver::DriveForces) return &r;
+    bool placeOnly = !primary && r.settings.isKinematic && options_.joints == PhysicsWorld::JointSolver::DriveForces;
+    if (!placeOnly) AddRigid(r);
+    body.hasPendingVelocity_ = false;
+    return &r;
+}
 
+void WorldState::AddRigid(BodyRecord& r) {
+    RigidBody& body = *r.component;
+    ColliderRecord* primary = r.primary;
+    bool kinematic = r.settings.isKinematic;
     btCollisionShape* shape = primary ? primary->shape.get() : (r.emptyShape = std::make_unique<btEmptyShape>()).get();
     float mass = kinematic ? 0.0f : body.UsableMass();
     btVector3 inertia(0.0f, 0.0f, 0.0f);
@@ -285,7 +300,7 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
             inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of 0.5 m radius
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = Placement(t, r.centreOffset);
+    info.m_startWorldTransform = Placement(r.object->GetTransform(), r.centreOffset);
     info.m_linearDamping = DragToDamping(std::isfinite(r.settings.drag) ? r.settings.drag : 0.0f, fixedStep_);
     info.m_angularDamping = DragToDamping(kAngularDrag, fixedStep_);
     if (primary) {
@@ -317,8 +332,6 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
         glm::vec3 free = glm::vec3(glm::not_(r.settings.locks));
         rigid.setLinearVelocity(ToBt(body.pendingVelocity_ * free));
     }
-    body.hasPendingVelocity_ = false;
-    return &r;
 }
 
 void WorldState::DropBody(BodyRecord& r) {

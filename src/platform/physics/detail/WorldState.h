@@ -94,6 +94,10 @@ struct ColliderRecord {
     int flags = 0;
     glm::vec3 scale{1.0f};
     glm::vec3 offset{0.0f};  // the scaled centre, in the object's axes
+    // The fields as read, so edits between steps show.
+    ScaledShape shapeRead;
+    glm::vec3 centerRead{0.0f};
+    PhysicsMaterial materialRead;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> own;  // null when it is its body's shape
     BodyRecord* body = nullptr;              // the body it shapes
@@ -172,6 +176,7 @@ private:
     void RemoveObjectRecords(SceneObject& object);
     void CreateObjectRecords(SceneObject& object);
     BodyRecord* CreateBody(RigidBody& body, ColliderRecord* primary);
+    void AddRigid(BodyRecord& record);
     ColliderRecord* CreateCollider(Collider& collider, BodyRecord* shapedBody);
     void AddStandalone(ColliderRecord& record);
     void DropBody(BodyRecord& record);
