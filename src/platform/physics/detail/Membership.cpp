@@ -183,13 +183,13 @@ void WorldState::CreateObjectRecords(SceneObject& object) {
         auto solid = std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return !c->isTrigger; });
         shaping = solid != colliders.end() ? *solid : colliders.front();
     }
-    ColliderRecord* primary = shaping ? CreateCollider(*shaping, nullptr) : nullptr;
+    ColliderRecord* primary = shaping ? CreateCollider(*shaping) : nullptr;
     if (body) CreateBody(*body, primary);
     for (Collider* collider : colliders)
-        if (collider != shaping) AddStandalone(*CreateCollider(*collider, nullptr));
+        if (collider != shaping) AddStandalone(*CreateCollider(*collider));
 }
 
-ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shapedBody) {
+ColliderRecord* WorldState::CreateCollider(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
     ColliderRecord& r = *record;
     SceneObject& object = collider.Object();
@@ -203,7 +203,6 @@ ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shape
     r.layer = object.Layer();
     r.scale = object.GetTransform().LossyScale();
     r.offset = collider.center * r.scale;
-    r.body = shapedBody;
     if (std::string problem = collider.FieldProblem(); !problem.empty()) WarnOnce(r.id, object, problem);
     r.shapeRead = collider.ShapeAt(r.scale);
     r.centerRead = collider.center;

@@ -177,7 +177,8 @@ private:
     void CreateObjectRecords(SceneObject& object);
     BodyRecord* CreateBody(RigidBody& body, ColliderRecord* primary);
     void AddRigid(BodyRecord& record);
-    ColliderRecord* CreateCollider(Collider& collider, BodyRecord* shapedBody);
+    // The record and its shape; AddStandalone or CreateBody then puts it in the world.
+    ColliderRecord* CreateCollider(Collider& collider);
     void AddStandalone(ColliderRecord& record);
     void DropBody(BodyRecord& record);
     void DropCollider(ColliderRecord& record);
@@ -220,8 +221,8 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
+    PairFilter pairFilter_;  // before the world, which points to it
     btDiscreteDynamicsWorld world_;
-    PairFilter pairFilter_;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
