@@ -27,6 +27,7 @@ struct ScaledShape {
     float radius = 0.0f;              // sphere and capsule
     float halfSegment = 0.0f;         // capsule: half the length of the straight part, along y
     glm::vec3 halfExtents{0.0f};      // box
+    friend bool operator==(const ScaledShape&, const ScaledShape&) = default;
 };
 
 // Base of the collider shapes. A collider on an object with a RigidBody shapes

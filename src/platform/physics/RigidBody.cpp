@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/WorldState.h"
 #include "platform/scene/SceneObject.h"
@@ -45,9 +47,9 @@ void RigidBody::AddForce(const glm::vec3& force) { WorldState::AddPendingForce(*
 
 std::string RigidBody::FieldProblem() const {
     if (!std::isfinite(mass) || mass <= 0.0f)
-        return "RigidBody.mass " + std::to_string(mass) + " is not a positive mass; the body uses 1";
+        return "RigidBody.mass " + nlohmann::json(mass).dump() + " is not a positive mass; the body uses 1";
     if (!std::isfinite(drag) || drag < 0.0f)
-        return "RigidBody.drag " + std::to_string(drag) + " is negative; the body uses 0";
+        return "RigidBody.drag " + nlohmann::json(drag).dump() + " is negative; the body uses 0";
     return {};
 }
 

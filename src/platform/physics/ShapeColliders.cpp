@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -13,7 +15,8 @@ namespace {
 bool IsUsableSize(float v) { return std::isfinite(v) && v > 0.0f; }
 
 std::string SizeProblem(const char* field, float v) {
-    return std::string(field) + " " + std::to_string(v) + " is not a positive size";
+    return std::string(field) + " " + nlohmann::json(v).dump() +
+           " is not a positive size; the world uses its magnitude, at least 0.0001";
 }
 
 float AtLeast(float minimum, float v) { return std::isfinite(v) ? std::max(minimum, std::abs(v)) : minimum; }

@@ -57,8 +57,8 @@ void WorldState::ApplyDrive(JointRecord& j, BodyRecord& body, BodyRecord& target
     const ConfigurableJoint& joint = *j.component;
     const JointDrive* drives[3] = {&joint.xDrive, &joint.yDrive, &joint.zDrive};
     bool pullsTarget = target.rigid && target.IsDynamic();
-    float mass = body.settings.mass;
-    if (pullsTarget) mass = mass * target.settings.mass / (mass + target.settings.mass);
+    float mass = body.component->UsableMass();
+    if (pullsTarget) mass = mass * target.component->UsableMass() / (mass + target.component->UsableMass());
     glm::vec3 offset = target.position - body.position;
     glm::vec3 closing = target.LinearVelocity() - body.LinearVelocity();
     glm::vec3 force(0.0f);

@@ -40,6 +40,11 @@ float DragToDamping(float drag, float step) {
 
 constexpr float kAngularDrag = 0.05f;
 
+// Whether the collider's shape fields are as the record was built from.
+bool ReadsTheSame(const Collider& c, const ColliderRecord& r) {
+    return c.center == r.centerRead && c.material == r.materialRead && c.ShapeAt(r.scale) == r.shapeRead;
+}
+
 btTransform Placement(const Transform& t, const glm::vec3& offset) {
     glm::quat rotation = t.Rotation();
     return btTransform(ToBt(rotation), ToBt(t.Position() + rotation * offset));
@@ -102,7 +107,8 @@ void WorldState::PollColliders() {
             continue;
         }
         const Collider& c = *r.component;
-        if (!c.IsActive() || !c.Enabled() || c.isTrigger != r.trigger || r.object->Layer() != r.layer) {
+        if (!c.IsActive() || !c.Enabled() || c.isTrigger != r.trigger || r.object->Layer() != r.layer ||
+            !ReadsTheSame(c, r)) {
             MarkChanged(*r.object);
             continue;
         }
@@ -177,33 +183,35 @@ void WorldState::CreateObjectRecords(SceneObject& object) {
         auto solid = std::find_if(colliders.begin(), colliders.end(), [](Collider* c) { return !c->isTrigger; });
         shaping = solid != colliders.end() ? *solid : colliders.front();
     }
-    ColliderRecord* primary = shaping ? CreateCollider(*shaping, nullptr) : nullptr;
+    ColliderRecord* primary = shaping ? CreateCollider(*shaping) : nullptr;
     if (body) CreateBody(*body, primary);
     for (Collider* collider : colliders)
-        if (collider != shaping) AddStandalone(*CreateCollider(*collider, nullptr));
+        if (collider != shaping) AddStandalone(*CreateCollider(*collider));
 }
 
-ColliderRecord* WorldState::CreateCollider(Collider& collider, BodyRecord* shapedBody) {
+ColliderRecord* WorldState::CreateCollider(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
     ColliderRecord& r = *record;
     SceneObject& object = collider.Object();
-    if (collider.physicsId_ == 0) collider.physicsId_ = NextId();
     r.handle = HandleOf(collider);
     r.objectHandle = HandleOf(object);
     r.component = &collider;
     r.object = &object;
     r.scene = &object.GetScene();
-    r.id = collider.physicsId_;
+    r.id = IdOf(collider);
     r.trigger = collider.isTrigger;
     r.layer = object.Layer();
     r.scale = object.GetTransform().LossyScale();
     r.offset = collider.center * r.scale;
-    r.body = shapedBody;
     if (std::string problem = collider.FieldProblem(); !problem.empty()) WarnOnce(r.id, object, problem);
-    r.shape = MakeShape(collider.ShapeAt(r.scale));
+    r.shapeRead = collider.ShapeAt(r.scale);
+    r.centerRead = collider.center;
+    r.materialRead = collider.material;
+    r.shape = MakeShape(r.shapeRead);
     RigidBody* attached = collider.AttachedRigidBody();
     r.attached = HandleOf(attached);
     r.attachedDynamic = attached && !attached->isKinematic;
+    r.attachedId = attached ? IdOf(*attached) : 0;
     r.flags = (attached ? kHasBody : 0) | (r.attachedDynamic ? kDynamic : 0) | (r.trigger ? kTrigger : 0);
     r.syncedVersion = object.GetTransform().WorldVersion();
     collider.record_ = &r;
@@ -237,6 +245,7 @@ void WorldState::AddStandalone(ColliderRecord& r) {
     r.own->setFriction(c.material.friction);
     r.own->setRestitution(c.material.bounciness);
     r.own->setUserPointer(&r);
+    r.own->setUserIndex(static_cast<int>(r.attachedId));
     r.own->setUserIndex2(r.flags);
     if (auto* rigid = btRigidBody::upcast(r.own.get()))
         world_.addRigidBody(rigid, group, mask);
@@ -248,13 +257,12 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     auto record = std::make_unique<BodyRecord>();
     BodyRecord& r = *record;
     SceneObject& object = body.Object();
-    if (body.physicsId_ == 0) body.physicsId_ = NextId();
     r.handle = HandleOf(body);
     r.objectHandle = HandleOf(object);
     r.component = &body;
     r.object = &object;
     r.scene = &object.GetScene();
-    r.id = body.physicsId_;
+    r.id = IdOf(body);
     r.settings = BodySettings::Of(body);
     r.layer = object.Layer();
     if (std::string problem = body.FieldProblem(); !problem.empty()) WarnOnce(r.id, object, problem);
@@ -269,14 +277,20 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     body.record_ = &r;
     bodies_.push_back(std::move(record));
     attachmentsChanged_ = true;
-
-    bool kinematic = r.settings.isKinematic;
     // A kinematic body without a collider only marks a place for joints; drive
     // forces need no Bullet object for it.
-    if (!primary && kinematic && options_.joints == PhysicsWorld::JointSolver::DriveForces) return &r;
+    bool placeOnly = !primary && r.settings.isKinematic && options_.joints == PhysicsWorld::JointSolver::DriveForces;
+    if (!placeOnly) AddRigid(r);
+    body.hasPendingVelocity_ = false;
+    return &r;
+}
 
+void WorldState::AddRigid(BodyRecord& r) {
+    RigidBody& body = *r.component;
+    ColliderRecord* primary = r.primary;
+    bool kinematic = r.settings.isKinematic;
     btCollisionShape* shape = primary ? primary->shape.get() : (r.emptyShape = std::make_unique<btEmptyShape>()).get();
-    float mass = kinematic ? 0.0f : r.settings.mass;
+    float mass = kinematic ? 0.0f : body.UsableMass();
     btVector3 inertia(0.0f, 0.0f, 0.0f);
     if (!kinematic && !r.settings.freezeRotation) {
         if (primary)
@@ -285,8 +299,8 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
             inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;  // a solid ball of 0.5 m radius
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    info.m_startWorldTransform = Placement(t, r.centreOffset);
-    info.m_linearDamping = DragToDamping(r.settings.drag, fixedStep_);
+    info.m_startWorldTransform = Placement(r.object->GetTransform(), r.centreOffset);
+    info.m_linearDamping = DragToDamping(std::isfinite(r.settings.drag) ? r.settings.drag : 0.0f, fixedStep_);
     info.m_angularDamping = DragToDamping(kAngularDrag, fixedStep_);
     if (primary) {
         info.m_friction = primary->component->material.friction;
@@ -299,10 +313,14 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
     if (primary && primary->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rigid.setCollisionFlags(flags);
     if (!r.settings.useGravity) rigid.setFlags(rigid.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (r.settings.freezeRotation) rigid.setAngularFactor(0.0f);
+    if (r.settings.freezeRotation) {
+        rigid.setAngularFactor(0.0f);
+        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);  // nothing can turn
+    }
     // Sleeping bodies would stop refreshing trigger overlaps; the crowd never rests anyway.
     rigid.setActivationState(DISABLE_DEACTIVATION);
     rigid.setUserPointer(primary);
+    rigid.setUserIndex(static_cast<int>(r.id));
     rigid.setUserIndex2(primary ? primary->flags : 0);
     // A body without a collider takes part in no pair and no ray.
     int group = primary ? static_cast<int>(1u << r.layer) : 0;
@@ -313,8 +331,6 @@ BodyRecord* WorldState::CreateBody(RigidBody& body, ColliderRecord* primary) {
         glm::vec3 free = glm::vec3(glm::not_(r.settings.locks));
         rigid.setLinearVelocity(ToBt(body.pendingVelocity_ * free));
     }
-    body.hasPendingVelocity_ = false;
-    return &r;
 }
 
 void WorldState::DropBody(BodyRecord& r) {

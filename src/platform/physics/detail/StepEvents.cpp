@@ -14,27 +14,21 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
     return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
 }
 
-void SortUnique(std::vector<PairSeen>& seen) {
-    std::sort(seen.begin(), seen.end(), [](const PairSeen& x, const PairSeen& y) { return x.key < y.key; });
-    seen.erase(std::unique(seen.begin(), seen.end(), [](const PairSeen& x, const PairSeen& y) { return x.key == y.key; }),
-               seen.end());
+// The pairs of `now` whose key is not in `before` (sorted), in key order.
+std::vector<PairSeen> NewPairs(const std::vector<PairSeen>& now, const std::vector<std::uint64_t>& before) {
+    std::vector<PairSeen> fresh;
+    for (const PairSeen& pair : now)
+        if (!std::binary_search(before.begin(), before.end(), pair.key)) fresh.push_back(pair);
+    std::sort(fresh.begin(), fresh.end(), [](const PairSeen& x, const PairSeen& y) { return x.key < y.key; });
+    return fresh;
 }
 
-// Pairs of `now` whose key is not in `before`; both sorted by key.
-template <class OnNew>
-void ForEachNew(const std::vector<PairSeen>& now, const std::vector<std::uint64_t>& before, OnNew onNew) {
-    auto old = before.begin();
-    for (const PairSeen& pair : now) {
-        while (old != before.end() && *old < pair.key) ++old;
-        if (old == before.end() || *old != pair.key) onNew(pair);
-    }
-}
-
-std::vector<std::uint64_t> KeysOf(const std::vector<PairSeen>& seen) {
-    std::vector<std::uint64_t> keys;
-    keys.reserve(seen.size());
+// Sorted keys of this step's pairs, for the next step's comparison.
+void KeepKeys(const std::vector<PairSeen>& seen, std::vector<std::uint64_t>& keys) {
+    keys.clear();
     for (const PairSeen& pair : seen) keys.push_back(pair.key);
-    return keys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
 std::vector<ContactPoint> ContactsFor(const PairSeen& pair) {
@@ -99,14 +93,12 @@ void WorldState::CollectEvents() {
             seenContacts_.push_back(seen);
         }
     }
-    SortUnique(seenTriggers_);
-    SortUnique(seenContacts_);
-    ForEachNew(seenTriggers_, lastTriggers_,
-               [&](const PairSeen& p) { triggerEvents_.push_back({p.key, p.a->handle, p.b->handle, {}}); });
-    ForEachNew(seenContacts_, lastContacts_,
-               [&](const PairSeen& p) { contactEvents_.push_back({p.key, p.a->handle, p.b->handle, ContactsFor(p)}); });
-    lastTriggers_ = KeysOf(seenTriggers_);
-    lastContacts_ = KeysOf(seenContacts_);
+    for (const PairSeen& p : NewPairs(seenTriggers_, lastTriggers_))
+        triggerEvents_.push_back({p.key, p.a->handle, p.b->handle, {}});
+    for (const PairSeen& p : NewPairs(seenContacts_, lastContacts_))
+        contactEvents_.push_back({p.key, p.a->handle, p.b->handle, ContactsFor(p)});
+    KeepKeys(seenTriggers_, lastTriggers_);
+    KeepKeys(seenContacts_, lastContacts_);
 }
 
 void WorldState::DeliverEvents() {

@@ -11,16 +11,20 @@ namespace herd::detail {
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
         return false;
-    int flags = static_cast<btCollisionObject*>(p0->m_clientObject)->getUserIndex2() |
-                static_cast<btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+    auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+    // Parts of one body never meet each other.
+    if (a->getUserIndex() != 0 && a->getUserIndex() == b->getUserIndex()) return false;
+    int flags = a->getUserIndex2() | b->getUserIndex2();
     // Static against static never matters; solid pairs need a dynamic body to report or respond.
     return (flags & kHasBody) && (flags & (kDynamic | kTrigger));
 }
 
 BodySettings BodySettings::Of(const RigidBody& b) {
     BodySettings s;
-    s.mass = b.UsableMass();
-    s.drag = std::isfinite(b.drag) && b.drag > 0.0f ? b.drag : 0.0f;
+    // Raw values, so a change shows; NaN would never compare equal.
+    s.mass = std::isnan(b.mass) ? 0.0f : b.mass;
+    s.drag = std::isnan(b.drag) ? 0.0f : b.drag;
     s.useGravity = b.useGravity;
     s.isKinematic = b.isKinematic;
     s.freezeRotation = b.freezeRotation;
@@ -41,6 +45,9 @@ WorldState::WorldState(const Project& project, PhysicsWorld::Options options)
       world_(&dispatcher_, &broadphase_, &solver_, &collisionConfig_) {
     world_.setGravity(ToBt(project.Gravity()));
     world_.getPairCache()->setOverlapFilterCallback(&pairFilter_);
+    // A running crowd moves every proxy every step; finding all pairs once per
+    // step is cheaper than a tree query for each moved proxy.
+    broadphase_.m_deferedcollide = true;
 }
 
 WorldState::~WorldState() {

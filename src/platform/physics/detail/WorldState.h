@@ -31,6 +31,7 @@ class Scene;
 namespace herd::detail {
 
 // Bits in each Bullet object's user index 2, read by the pair filter and the event collector.
+// Its user index holds the id of the body it belongs to, 0 for none.
 enum PairFlags : int { kHasBody = 1, kDynamic = 2, kTrigger = 4 };
 
 inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
@@ -38,7 +39,7 @@ inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
-// A RigidBody's fields as the world last applied them; a difference means a rebuild.
+// A RigidBody's fields as the world last read them; a difference means a rebuild.
 struct BodySettings {
     float mass = 1.0f;
     float drag = 0.0f;
@@ -93,10 +94,15 @@ struct ColliderRecord {
     int flags = 0;
     glm::vec3 scale{1.0f};
     glm::vec3 offset{0.0f};  // the scaled centre, in the object's axes
+    // The fields as read, so edits between steps show.
+    ScaledShape shapeRead;
+    glm::vec3 centerRead{0.0f};
+    PhysicsMaterial materialRead;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> own;  // null when it is its body's shape
     BodyRecord* body = nullptr;              // the body it shapes
     Handle<RigidBody> attached;              // the body its events name
+    std::uint32_t attachedId = 0;
     bool attachedDynamic = false;
     std::uint64_t syncedVersion = 0;
     bool removed = false;
@@ -170,7 +176,9 @@ private:
     void RemoveObjectRecords(SceneObject& object);
     void CreateObjectRecords(SceneObject& object);
     BodyRecord* CreateBody(RigidBody& body, ColliderRecord* primary);
-    ColliderRecord* CreateCollider(Collider& collider, BodyRecord* shapedBody);
+    void AddRigid(BodyRecord& record);
+    // The record and its shape; AddStandalone or CreateBody then puts it in the world.
+    ColliderRecord* CreateCollider(Collider& collider);
     void AddStandalone(ColliderRecord& record);
     void DropBody(BodyRecord& record);
     void DropCollider(ColliderRecord& record);
@@ -180,6 +188,11 @@ private:
     void PushCollider(ColliderRecord& record);
     void WarnOnce(std::uint32_t id, const SceneObject& object, const std::string& problem);
     std::uint32_t NextId() { return ++lastId_; }
+    template <class C>
+    std::uint32_t IdOf(C& component) {
+        if (component.physicsId_ == 0) component.physicsId_ = NextId();
+        return component.physicsId_;
+    }
 
     // Before and after Bullet's step (WorldState.cpp).
     void UpdateKinematicVelocities(float dt);
@@ -208,8 +221,8 @@ private:
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     btSequentialImpulseConstraintSolver solver_;
+    PairFilter pairFilter_;  // before the world, which points to it
     btDiscreteDynamicsWorld world_;
-    PairFilter pairFilter_;
 
     std::vector<std::unique_ptr<BodyRecord>> bodies_;
     std::vector<std::unique_ptr<ColliderRecord>> colliders_;
