@@ -221,8 +221,14 @@ TEST_F(CrowdFormationTest, ABrokenJointIsSkippedWhenAddingAndItsPersonCanStillBe
     CrowdController& crowd = CrowdIn(game.CurrentScene());
     SceneObject& nearestFree = *crowd.EmptyPositions().front();
     int freeIndex = std::stoi(nearestFree.Name().substr(4));
-    crowd.Carrier(freeIndex)->GetComponent<ConfigurableJoint>()->SetBreakForce(0.0f);
-    crowd.Carrier(0)->GetComponent<ConfigurableJoint>()->SetBreakForce(0.0f);
+    // Two joints break for real: a tiny break force and a pull on their slots.
+    for (int i : {freeIndex, 0}) {
+        crowd.Carrier(i)->GetComponent<ConfigurableJoint>()->SetBreakForce(1e-4f);
+        crowd.Slot(i)->GetTransform().SetPosition(crowd.Slot(i)->GetTransform().Position() + glm::vec3(0, 0, 1));
+    }
+    game.Frame(0.02);
+    ASSERT_TRUE(crowd.Carrier(freeIndex)->GetComponent<ConfigurableJoint>()->IsBroken());
+    ASSERT_TRUE(crowd.Carrier(0)->GetComponent<ConfigurableJoint>()->IsBroken());
     SceneObject& person = *PoolManager::Instance->GetObjectFormPool(EPoolObjectTypes::Person);
     person.GetTransform().SetPosition(crowd.GetTransform().Position() - glm::vec3(0, 0, 3));
     crowd.AddToCrowd(person, false);
