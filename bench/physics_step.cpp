@@ -1,13 +1,10 @@
 // One physics step of a running crowd: capsule persons, each tied by a
-// configurable joint (spring 10, damper 1, y locked) to a kinematic slot that is
-// a child of a formation object moving along z. Persons sit 0.6 m apart (with a
-// jitter of up to 4 cm) or 0.7 m apart: the first argument after the count is
-// the spacing in centimetres. At 0.6 m neighbours touch and push (about 1,900
-// live contacts at 1,000 persons); at 0.7 m they run close without touching.
-// The last argument picks how joints reach Bullet: 0 drive forces (what the game
-// uses), 1 Bullet's 6-DOF spring constraints.
+// configurable joint to a kinematic slot (no collider) under a carrier object that
+// moves along z every step, packed so that neighbours touch.
+
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -18,61 +15,72 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/Runtime.h"
 
 namespace herd {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr float kSpeed = 4.0f;  // m/s along z
+constexpr float kSpacing = 0.6f;  // capsule diameter: neighbours touch
+constexpr float kCrowdSpeed = 5.0f;
 
-class CrowdScene {
+class CrowdRig {
 public:
-    CrowdScene(int persons, float spacing, PhysicsWorld::JointSolver joints) : spacing_(spacing) {
+    CrowdRig(int persons, JointSolver solver) {
         std::string error;
-        project_ = std::make_unique<Project>(*Project::Load(DefaultAssetsDir() / "project.json", error));
+        auto loaded = Project::Load(DefaultAssetsDir() / "project.json", error);
+        if (!loaded) throw std::runtime_error(error);
+        project_ = std::make_unique<Project>(std::move(*loaded));
         RegisterAllComponents(registry_);
         runtime_ = std::make_unique<Runtime>(*project_, settings_, registry_);
-        auto world = std::make_unique<PhysicsWorld>(*project_, PhysicsWorld::Options{joints});
+        auto world = std::make_unique<PhysicsWorld>(*project_, PhysicsWorldOptions{solver});
         world_ = world.get();
         runtime_->SetPhysics(std::move(world));
         Build(persons);
     }
 
     void Step() {
-        z_ += kSpeed * kStep;
-        formation_->GetTransform().SetPosition({0, 0, z_});
-        world_->Step(runtime_->CurrentScene(), kStep);
+        carrierZ_ += kCrowdSpeed * kStep;
+        carrier_->GetTransform().SetPosition({0, 0, carrierZ_});
+        world_->Step(Scene(), kStep);
     }
+    PhysicsStats Stats() const { return world_->Stats(); }
 
 private:
+    herd::Scene& Scene() { return runtime_->CurrentScene(); }
+
     void Build(int persons) {
-        Scene& scene = runtime_->CurrentScene();
-        formation_ = &scene.CreateObject("Formation");
         const char* layers[] = {"Crowd", "CrowdHollow", "EnemyCrowd"};
-        int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(persons))));
         Random random(7);
+        carrier_ = &Scene().CreateObject("Crowd");
+        int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(persons))));
         for (int i = 0; i < persons; ++i) {
-            glm::vec3 place((i % columns - columns / 2) * spacing_ + random.Range(-0.04f, 0.04f), 0.0f,
-                            (i / columns) * spacing_ + random.Range(-0.04f, 0.04f));
-            SceneObject& slot = scene.CreateObject("Slot" + std::to_string(i), formation_);
-            slot.GetTransform().SetLocalPosition(place);
-            RigidBody& slotBody = slot.AddComponent<RigidBody>();
+            int row = i / columns, column = i % columns;
+            // A hexagonal formation, slightly shuffled as a running crowd is.
+            glm::vec3 at((static_cast<float>(column - columns / 2) + 0.5f * static_cast<float>(row % 2)) * kSpacing,
+                         0.0f, -static_cast<float>(row) * kSpacing * 0.866f);
+            at += glm::vec3(random.Range(-0.03f, 0.03f), 0.0f, random.Range(-0.03f, 0.03f));
+
+            SceneObject& slot = Scene().CreateObject("Slot", carrier_);
+            slot.GetTransform().SetLocalPosition(at);
+            auto& slotBody = slot.AddComponent<RigidBody>();
             slotBody.SetKinematic(true);
 
-            SceneObject& person = scene.CreateObject("Person" + std::to_string(i));
+            SceneObject& person = Scene().CreateObject("Person");
             person.SetLayer(std::string_view(layers[i % 3]));
-            person.GetTransform().SetPosition(place);
-            RigidBody& body = person.AddComponent<RigidBody>();
-            body.SetUseGravity(false);
-            body.SetFreezeRotation(true);
+            person.GetTransform().SetPosition(at);
             auto& capsule = person.AddComponent<CapsuleCollider>();
             capsule.radius = 0.3f;
             capsule.height = 1.5f;
             capsule.center = {0, 0.8f, 0};
+            auto& body = person.AddComponent<RigidBody>();
+            body.SetUseGravity(false);
+            body.SetFreezeRotation(true);
+            body.SetPositionLocks(false, true, false);
             auto& joint = person.AddComponent<ConfigurableJoint>();
             joint.SetConnectedBody(&slotBody);
-            joint.SetDrives(10.0f, 1.0f);
-            joint.SetMotion(ConfigurableJoint::Axis::Y, JointMotion::Locked);
+            joint.SetDrives(10, 1);
+            joint.SetMotion(JointAxis::Y, JointMotion::Locked);
         }
     }
 
@@ -81,26 +89,29 @@ private:
     ComponentRegistry registry_;
     std::unique_ptr<Runtime> runtime_;
     PhysicsWorld* world_ = nullptr;
-    SceneObject* formation_ = nullptr;
-    float spacing_;
-    float z_ = 0.0f;
+    SceneObject* carrier_ = nullptr;
+    float carrierZ_ = 0.0f;
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+void BM_CrowdStep(benchmark::State& state) {
     int persons = static_cast<int>(state.range(0));
-    float spacing = static_cast<float>(state.range(1)) / 100.0f;
-    auto joints = state.range(2) ? PhysicsWorld::JointSolver::Constraints : PhysicsWorld::JointSolver::DriveForces;
-    CrowdScene crowd(persons, spacing, joints);
-    for (int i = 0; i < 100; ++i) crowd.Step();  // 2 s: the crowd is running and pressed together
-    for (auto _ : state) crowd.Step();
-    // Seconds per body per step, printed with an SI prefix (u = microseconds).
-    state.counters["per_body"] =
-        benchmark::Counter(persons, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    JointSolver solver = state.range(1) == 0 ? JointSolver::DriveForce : JointSolver::Constraint;
+    state.SetLabel(solver == JointSolver::DriveForce ? "drive force" : "constraint");
+    CrowdRig rig(persons, solver);
+    for (int i = 0; i < 100; ++i) rig.Step();  // the crowd gets going
+    long touching = 0;
+    for (auto _ : state) {
+        rig.Step();
+        touching += rig.Stats().touchingPairs;
+    }
+    state.counters["per_body"] = benchmark::Counter(static_cast<double>(persons),
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+    state.counters["touching_pairs"] =
+        benchmark::Counter(static_cast<double>(touching) / static_cast<double>(std::max<long>(state.iterations(), 1)));
 }
 
-BENCHMARK(BM_PhysicsStep)
-    ->ArgsProduct({{100, 300, 1000}, {60, 70}, {0, 1}})
-    ->ArgNames({"bodies", "spacing_cm", "constraints"})
+BENCHMARK(BM_CrowdStep)->ArgsProduct({{100, 300, 1000}, {0, 1}})->ArgNames({"bodies", "constraint"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

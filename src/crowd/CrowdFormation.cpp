@@ -131,7 +131,7 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     ConfigurableJoint& joint = carrier.AddComponent<ConfigurableJoint>();
     joint.SetConnectedBody(&slotBody);
     joint.SetDrives(springForce, springDamper);
-    joint.SetMotion(ConfigurableJoint::Axis::Y, JointMotion::Locked);
+    joint.SetMotion(JointAxis::Y, JointMotion::Locked);
     if (bShouldSpringBreak) joint.SetBreakForce(springBreakForce);
     CapsuleCollider& collider = carrier.AddComponent<CapsuleCollider>();
     collider.radius = kCarrierRadius;

@@ -11,7 +11,6 @@ struct Bounds {
 
     glm::vec3 Center() const { return (min + max) * 0.5f; }
     glm::vec3 Size() const { return max - min; }
-    bool Contains(const glm::vec3& p) const { return glm::all(glm::greaterThanEqual(p, min)) && glm::all(glm::lessThanEqual(p, max)); }
     glm::vec3 ClosestPoint(const glm::vec3& p) const { return glm::clamp(p, min, max); }
 };
 

@@ -4,17 +4,14 @@
 
 namespace herd {
 
+// A box in the object's own axes, centred on `center`.
 class BoxCollider : public Collider {
 public:
-    static void DeclareFields(FieldList<BoxCollider>& f) {
-        DeclareColliderFields(f);
-        f.Add("size", &BoxCollider::size);
-    }
+    static void DeclareFields(FieldList<BoxCollider>& f);
 
-    ScaledShape ShapeAt(const glm::vec3& scale) const override;
-    std::string FieldProblem() const override;
+    glm::vec3 size{1.0f};
 
-    glm::vec3 size{1.0f};  // full edge lengths
+    ColliderShape Shape() const override;
 };
 
 }  // namespace herd

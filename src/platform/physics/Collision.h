@@ -6,26 +6,24 @@
 
 namespace herd {
 
-class SceneObject;
 class Collider;
 class RigidBody;
+class SceneObject;
 
-// One point where two colliders touch. The normal points from the other
-// collider toward the one receiving the event; separation is negative while
-// they overlap.
+// One point of a contact, in world space. The normal points from the other
+// collider towards the receiver; a negative separation is a penetration depth.
 struct ContactPoint {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float separation = 0.0f;
 };
 
-// What a collision-begin hook learns about the other side. The pointers are
-// valid during the hook only.
+// What a receiver of a collision-begin event is told about the other side.
+// The pointers are valid during the callback only.
 struct Collision {
-    // The other collider's body's object, else the other collider's object.
-    SceneObject* gameObject = nullptr;
-    Collider* collider = nullptr;
-    RigidBody* rigidbody = nullptr;  // null for a collider without a body
+    SceneObject* gameObject = nullptr;  // the other collider's object (its body's object)
+    Collider* collider = nullptr;       // the other collider
+    RigidBody* rigidbody = nullptr;     // the other collider's body, or null
     std::vector<ContactPoint> contacts;
 };
 

@@ -1,8 +1,39 @@
 #include "platform/physics/ConfigurableJoint.h"
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/detail/FieldText.h"
+#include "platform/scene/SceneObject.h"
 
 namespace herd {
+
+namespace {
+constexpr EnumName kMotions[] = {{"Free", 0}, {"Locked", 1}};
+}  // namespace
+
+std::span<const EnumName> EnumNames(JointMotion) { return kMotions; }
+
+CustomFieldParser CustomField<JointDrive>::Parser() {
+    return [](void* member, const nlohmann::json& value, const FieldContext&) -> std::string {
+        if (!value.is_object())
+            return "expected {\"positionSpring\": k, \"positionDamper\": c, \"maximumForce\": f}, got " +
+                   detail::QuoteValue(value);
+        JointDrive drive = *static_cast<JointDrive*>(member);
+        for (auto& [key, v] : value.items()) {
+            std::string problem;
+            if (key == "positionSpring")
+                problem = detail::ReadAmount(v, "positionSpring", false, drive.positionSpring);
+            else if (key == "positionDamper")
+                problem = detail::ReadAmount(v, "positionDamper", false, drive.positionDamper);
+            else if (key == "maximumForce")
+                problem = detail::ReadAmount(v, "maximumForce", false, drive.maximumForce);
+            else
+                problem = "unknown key \"" + key + "\" of a joint drive (positionSpring, positionDamper, maximumForce)";
+            if (!problem.empty()) return problem;
+        }
+        *static_cast<JointDrive*>(member) = drive;
+        return {};
+    };
+}
 
 void ConfigurableJoint::DeclareFields(FieldList<ConfigurableJoint>& f) {
     f.Add("connectedBody", &ConfigurableJoint::connectedBody)
@@ -15,37 +46,57 @@ void ConfigurableJoint::DeclareFields(FieldList<ConfigurableJoint>& f) {
         .Add("breakForce", &ConfigurableJoint::breakForce);
 }
 
-RigidBody* ConfigurableJoint::ConnectedBody() const { return broken_ ? nullptr : connectedBody.Get(); }
-
-void ConfigurableJoint::SetConnectedBody(RigidBody* body) {
-    if (!broken_) connectedBody = HandleOf(body);
-}
+void ConfigurableJoint::SetConnectedBody(RigidBody* body) { connectedBody = HandleOf(body); }
 
 void ConfigurableJoint::SetDrives(float spring, float damper) {
-    for (JointDrive* d : {&xDrive, &yDrive, &zDrive}) {
-        d->positionSpring = spring;
-        d->positionDamper = damper;
+    for (JointDrive* drive : {&xDrive, &yDrive, &zDrive}) {
+        drive->positionSpring = spring;
+        drive->positionDamper = damper;
     }
 }
 
-void ConfigurableJoint::SetDrive(Axis axis, const JointDrive& drive) {
-    (axis == Axis::X ? xDrive : axis == Axis::Y ? yDrive : zDrive) = drive;
+void ConfigurableJoint::SetDrive(JointAxis axis, JointDrive drive) {
+    switch (axis) {
+        case JointAxis::X: xDrive = drive; break;
+        case JointAxis::Y: yDrive = drive; break;
+        case JointAxis::Z: zDrive = drive; break;
+    }
 }
 
-const JointDrive& ConfigurableJoint::Drive(Axis axis) const {
-    return axis == Axis::X ? xDrive : axis == Axis::Y ? yDrive : zDrive;
+void ConfigurableJoint::SetMotion(JointAxis axis, JointMotion motion) {
+    switch (axis) {
+        case JointAxis::X: xMotion = motion; break;
+        case JointAxis::Y: yMotion = motion; break;
+        case JointAxis::Z: zMotion = motion; break;
+    }
 }
 
-void ConfigurableJoint::SetMotion(Axis axis, JointMotion motion) {
-    (axis == Axis::X ? xMotion : axis == Axis::Y ? yMotion : zMotion) = motion;
+const JointDrive& ConfigurableJoint::Drive(JointAxis axis) const {
+    return axis == JointAxis::X ? xDrive : axis == JointAxis::Y ? yDrive : zDrive;
 }
 
-JointMotion ConfigurableJoint::Motion(Axis axis) const {
-    return axis == Axis::X ? xMotion : axis == Axis::Y ? yMotion : zMotion;
+JointMotion ConfigurableJoint::Motion(JointAxis axis) const {
+    return axis == JointAxis::X ? xMotion : axis == JointAxis::Y ? yMotion : zMotion;
+}
+
+RigidBody* ConfigurableJoint::ConnectedBody() const { return broken_ ? nullptr : connectedBody.Get(); }
+
+void ConfigurableJoint::Break() {
+    if (broken_) return;
+    broken_ = true;
+    breakReported_ = false;  // reported after the next step
 }
 
 void ConfigurableJoint::OnActivated() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->Enlist(*this);
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+}
+
+void ConfigurableJoint::OnDeactivated() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+}
+
+void ConfigurableJoint::OnDestroyed() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 }  // namespace herd

@@ -4,7 +4,7 @@ namespace herd {
 
 class ComponentRegistry;
 
-// RigidBody, CapsuleCollider, SphereCollider, BoxCollider and ConfigurableJoint by their scene-file names.
+// RigidBody, CapsuleCollider, SphereCollider, BoxCollider, ConfigurableJoint.
 void RegisterPhysicsComponents(ComponentRegistry& registry);
 
 }  // namespace herd

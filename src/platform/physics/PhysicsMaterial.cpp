@@ -1,18 +1,24 @@
 #include "platform/physics/PhysicsMaterial.h"
 
-#include <nlohmann/json.hpp>
-
-#include "platform/physics/detail/FieldReading.h"
+#include "platform/physics/detail/FieldText.h"
 
 namespace herd {
 
 CustomFieldParser CustomField<PhysicsMaterial>::Parser() {
     return [](void* member, const nlohmann::json& value, const FieldContext&) -> std::string {
-        PhysicsMaterial material;
-        detail::ObjectFieldReader read(value, "{\"friction\": f, \"bounciness\": b}");
-        read.Number("friction", material.friction, 0.0f, detail::kNoUpperLimit);
-        read.Number("bounciness", material.bounciness, 0.0f, 1.0f);
-        if (!read.Problem().empty()) return read.Problem();
+        if (!value.is_object()) return "expected {\"friction\": f, \"bounciness\": b}, got " + detail::QuoteValue(value);
+        // Keys left out keep the value already there (a template's, or the default).
+        PhysicsMaterial material = *static_cast<PhysicsMaterial*>(member);
+        for (auto& [key, v] : value.items()) {
+            std::string problem;
+            if (key == "friction")
+                problem = detail::ReadAmount(v, "friction", false, material.friction);
+            else if (key == "bounciness")
+                problem = detail::ReadAmount(v, "bounciness", true, material.bounciness);
+            else
+                problem = "unknown key \"" + key + "\" of a physics material (friction, bounciness)";
+            if (!problem.empty()) return problem;
+        }
         *static_cast<PhysicsMaterial*>(member) = material;
         return {};
     };

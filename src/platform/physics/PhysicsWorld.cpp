@@ -1,34 +1,29 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include "platform/physics/detail/WorldState.h"
-#include "platform/runtime/Project.h"
+#include "platform/physics/detail/WorldImpl.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/scene/Component.h"
+#include "platform/scene/Scene.h"
 
 namespace herd {
 
-PhysicsWorld::PhysicsWorld(const Project& project, Options options)
-    : project_(project), state_(std::make_unique<detail::WorldState>(project, options)) {}
+PhysicsWorld::PhysicsWorld(const Project& project, PhysicsWorldOptions options)
+    : impl_(std::make_unique<detail::WorldImpl>(project, options)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::Step(Scene& /*scene*/, float dt) { state_->Step(dt); }
+void PhysicsWorld::Step(Scene& /*scene*/, float dt) { impl_->Step(dt); }
 
-void PhysicsWorld::OnSceneUnloading(Scene& scene) { state_->DropScene(scene); }
+void PhysicsWorld::OnSceneUnloading(Scene& scene) { impl_->DropScene(scene); }
 
-PhysicsWorld* PhysicsWorld::Of(const Component& component) {
-    Runtime* runtime = component.GetRuntime();
+PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
+    Runtime* runtime = scene.GetRuntime();
     return runtime ? dynamic_cast<PhysicsWorld*>(runtime->Physics()) : nullptr;
 }
 
-void PhysicsWorld::MarkChanged(SceneObject& object) { state_->MarkChanged(object); }
+PhysicsWorld* PhysicsWorld::Of(const Component& component) { return Of(component.GetScene()); }
 
-void PhysicsWorld::Enlist(ConfigurableJoint& joint) { state_->Enlist(joint); }
+PhysicsStats PhysicsWorld::Stats() const { return impl_->Stats(); }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                                                float maxDistance, LayerMask mask, TriggerHits triggers) {
-    bool hitTriggers = triggers == TriggerHits::ProjectDefault ? project_.RaysHitTriggers() : triggers == TriggerHits::Hit;
-    return state_->Raycast(origin, direction, maxDistance, mask, hitTriggers);
-}
+void PhysicsWorld::MarkDirty(SceneObject& object) { impl_->MarkDirty(object); }
 
 }  // namespace herd

@@ -1,57 +1,68 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
-#include <glm/glm.hpp>
-
-#include "platform/physics/Physics.h"
 #include "platform/runtime/PhysicsStage.h"
 
 namespace herd {
 
 class Component;
-class ConfigurableJoint;
 class Project;
+class Scene;
 class SceneObject;
 
 namespace detail {
-class WorldState;
+class WorldImpl;
 }
 
-// The physics stage of the frame loop, on Bullet. Each fixed step: take in
-// membership and placement changes, drive joints, step Bullet once, write dynamic
-// bodies back to their transforms, then deliver the step's joint breaks, trigger
-// entries and collision begins in the order of the colliders' creation.
+// How configurable joints are solved. DriveForce applies each drive as a
+// spring-damper force before the step (locks are world-axis motion factors);
+// Constraint uses the physics library's generic spring constraint, kept to
+// compare the two.
+enum class JointSolver { DriveForce, Constraint };
+
+struct PhysicsWorldOptions {
+    JointSolver joints = JointSolver::DriveForce;
+};
+
+// What the world holds, for measurements and diagnostics.
+struct PhysicsStats {
+    int bodies = 0;
+    int colliders = 0;
+    int joints = 0;
+    int touchingPairs = 0;     // solid pairs in contact at the last step
+    int overlappingPairs = 0;  // trigger pairs overlapping at the last step
+};
+
+// The physics world of a runtime: bodies, colliders and joints of the current
+// scene. One Step: bring in what changed since the last step (components that
+// came or went, fields, layers, moved transforms), apply joint drives, step once,
+// write dynamic bodies back into their transforms, then deliver the step's
+// trigger entries, collision begins and joint breaks in a stable order.
 class PhysicsWorld : public PhysicsStage {
 public:
-    // How joint drives reach Bullet. Drive forces are what the game uses;
-    // constraints exist to compare the two in the step benchmark.
-    enum class JointSolver { DriveForces, Constraints };
-    struct Options {
-        JointSolver joints = JointSolver::DriveForces;
-    };
-
-    explicit PhysicsWorld(const Project& project) : PhysicsWorld(project, Options{}) {}
-    PhysicsWorld(const Project& project, Options options);
+    explicit PhysicsWorld(const Project& project, PhysicsWorldOptions options = {});
     ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
     void Step(Scene& scene, float dt) override;
     void OnSceneUnloading(Scene& scene) override;
 
-    // The world of the component's runtime, or null.
+    // The world of the scene's runtime, or null.
+    static PhysicsWorld* Of(const Scene& scene);
     static PhysicsWorld* Of(const Component& component);
 
-    // The object's bodies and colliders are read again before the next step or ray.
-    void MarkChanged(SceneObject& object);
-    void Enlist(ConfigurableJoint& joint);
+    // The physics parts of `object` changed (a component came, went, was enabled
+    // or disabled); the world re-reads them at its next step.
+    void MarkDirty(SceneObject& object);
 
-    std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                      LayerMask mask, TriggerHits triggers);
+    PhysicsStats Stats() const;
+
+    detail::WorldImpl& Impl() { return *impl_; }
 
 private:
-    const Project& project_;
-    std::unique_ptr<detail::WorldState> state_;
+    std::unique_ptr<detail::WorldImpl> impl_;
 };
 
 }  // namespace herd

@@ -1,16 +1,10 @@
 #include "platform/physics/RigidBody.h"
 
-#include <cmath>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/detail/WorldState.h"
+#include "platform/physics/detail/WorldImpl.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd {
-
-using detail::WorldState;
 
 void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
     f.Add("mass", &RigidBody::mass)
@@ -26,11 +20,14 @@ void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
 RigidBody::~RigidBody() = default;
 
 glm::vec3 RigidBody::Velocity() const {
-    if (const detail::BodyRecord* record = WorldState::RecordOf(*this)) return record->LinearVelocity();
-    return hasPendingVelocity_ ? pendingVelocity_ : glm::vec3(0.0f);
+    if (velocityPending_) return pendingVelocity_;
+    return entry_ ? detail::WorldImpl::VelocityOf(*entry_) : glm::vec3(0.0f);
 }
 
-void RigidBody::SetVelocity(const glm::vec3& velocity) { WorldState::SetPendingVelocity(*this, velocity); }
+void RigidBody::SetVelocity(const glm::vec3& velocity) {
+    pendingVelocity_ = velocity;
+    velocityPending_ = true;
+}
 
 void RigidBody::SetPositionLocks(bool x, bool y, bool z) {
     lockPositionX = x;
@@ -38,33 +35,22 @@ void RigidBody::SetPositionLocks(bool x, bool y, bool z) {
     lockPositionZ = z;
 }
 
-glm::vec3 RigidBody::Position() const {
-    if (const detail::BodyRecord* record = WorldState::RecordOf(*this)) return record->position;
-    return GetTransform().Position();
-}
+glm::vec3 RigidBody::Position() const { return GetTransform().Position(); }
 
-void RigidBody::AddForce(const glm::vec3& force) { WorldState::AddPendingForce(*this, force); }
-
-std::string RigidBody::FieldProblem() const {
-    if (!std::isfinite(mass) || mass <= 0.0f)
-        return "RigidBody.mass " + nlohmann::json(mass).dump() + " is not a positive mass; the body uses 1";
-    if (!std::isfinite(drag) || drag < 0.0f)
-        return "RigidBody.drag " + nlohmann::json(drag).dump() + " is negative; the body uses 0";
-    return {};
-}
-
-float RigidBody::UsableMass() const { return std::isfinite(mass) && mass > 0.0f ? mass : 1.0f; }
+void RigidBody::AddForce(const glm::vec3& force) { pendingForce_ += force; }
 
 void RigidBody::OnActivated() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkChanged(Object());
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 void RigidBody::OnDeactivated() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkChanged(Object());
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 void RigidBody::OnDestroyed() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkChanged(Object());
+    // The world lets go of its entry at its next step; until then nothing here reads it.
+    entry_ = nullptr;
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 }  // namespace herd

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include <glm/glm.hpp>
 
 #include "platform/scene/Component.h"
@@ -11,23 +8,30 @@
 namespace herd {
 
 namespace detail {
-struct BodyRecord;
-class WorldState;
+struct BodyEntry;
+class WorldImpl;
 }  // namespace detail
 
-// Makes its object a body the physics world moves (dynamic) or that moves only
-// through its transform and pushes others (kinematic). The body's shape is the
-// first enabled collider on the same object (a solid one before a trigger);
-// without one a dynamic body still falls and a kinematic one only serves as a
-// joint's target. The enabled flag is not read: a body takes part while its
-// object is active.
+// A body the physics world moves (dynamic) or that follows its transform
+// (kinematic). It takes its shape from the first enabled collider on its own
+// object; without one it is a point mass (or, kinematic, a pure anchor for joints).
+// Field and setter changes reach the world at its next step.
 class RigidBody : public Component {
 public:
     static void DeclareFields(FieldList<RigidBody>& f);
     ~RigidBody() override;
 
+    float mass = 1.0f;  // kilograms; values below 1e-4 count as 1e-4
+    bool useGravity = true;
+    bool isKinematic = false;
+    bool freezeRotation = false;
+    bool lockPositionX = false;  // locks are world axes
+    bool lockPositionY = false;
+    bool lockPositionZ = false;
+    float drag = 0.0f;  // linear damping per second, 0 = none
+
+    // The body's velocity after the last step, or the one set since.
     glm::vec3 Velocity() const;
-    // Axes locked on this body (or by a joint on its object) keep no speed.
     void SetVelocity(const glm::vec3& velocity);
     bool UseGravity() const { return useGravity; }
     void SetUseGravity(bool use) { useGravity = use; }
@@ -36,38 +40,21 @@ public:
     bool FreezeRotation() const { return freezeRotation; }
     void SetFreezeRotation(bool freeze) { freezeRotation = freeze; }
     void SetPositionLocks(bool x, bool y, bool z);
-    // The body's world position as the physics world last placed it (its
-    // transform's position right after the last step); the transform's before the
-    // body entered the world.
+    // The object's world position (for a dynamic body, where the last step left it).
     glm::vec3 Position() const;
-    // Acts during the next physics step, then is used up.
+    // Adds a force (newtons) for the next step only.
     void AddForce(const glm::vec3& force);
-
-    // A line for the log when a field holds a value the world cannot use; empty otherwise.
-    std::string FieldProblem() const;
-    // The mass the world uses: `mass`, or 1 when that is not a positive number.
-    float UsableMass() const;
-
-    float mass = 1.0f;
-    bool useGravity = true;
-    bool isKinematic = false;
-    bool freezeRotation = false;
-    bool lockPositionX = false;
-    bool lockPositionY = false;
-    bool lockPositionZ = false;
-    // Slows the body by a factor 1 / (1 + drag x dt) each step.
-    float drag = 0.0f;
 
     void OnActivated() override;
     void OnDeactivated() override;
     void OnDestroyed() override;
 
 private:
-    friend class detail::WorldState;
-    detail::BodyRecord* record_ = nullptr;  // set while the body is in a physics world
-    std::uint32_t physicsId_ = 0;           // creation order in the world, 0 until it entered one
+    friend class detail::WorldImpl;
+
+    detail::BodyEntry* entry_ = nullptr;
     glm::vec3 pendingVelocity_{0.0f};
-    bool hasPendingVelocity_ = false;
+    bool velocityPending_ = false;
     glm::vec3 pendingForce_{0.0f};
 };
 

@@ -6,16 +6,11 @@ namespace herd {
 
 class SphereCollider : public Collider {
 public:
-    static void DeclareFields(FieldList<SphereCollider>& f) {
-        DeclareColliderFields(f);
-        f.Add("radius", &SphereCollider::radius);
-    }
-
-    // The radius scales with the largest scale of the three axes.
-    ScaledShape ShapeAt(const glm::vec3& scale) const override;
-    std::string FieldProblem() const override;
+    static void DeclareFields(FieldList<SphereCollider>& f);
 
     float radius = 0.5f;
+
+    ColliderShape Shape() const override;
 };
 
 }  // namespace herd

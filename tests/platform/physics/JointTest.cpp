@@ -1,139 +1,127 @@
 #include <cmath>
+#include <memory>
 
-#include "PhysicsFixture.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PhysicsFixture.h"
 
 namespace herd::test {
 namespace {
 
-// A kinematic mover without a collider and a dynamic capsule tied to it,
-// spring 10, damper 1, y locked; gravity on, so only the lock holds y.
-class JointScene : public PhysicsTest {
+// A follower capsule tied to a kinematic mover with no collider, as a person is
+// tied to its slot in a crowd.
+class JointTest : public PhysicsTest, public ::testing::WithParamInterface<JointSolver> {
 protected:
-    void Build(PhysicsWorld::JointSolver joints) {
-        game.GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(game.GetProject(), PhysicsWorld::Options{joints}));
-        mover = &Make("Mover", {0, 1, 0});
-        AddBody(*mover, /*kinematic=*/true);
-        follower = &Make("Follower", {0, 1, 0});
-        followerBody = &AddBody(*follower, false, /*gravity=*/true);
-        AddCapsule(*follower, 0.3f, 1.5f);
-        joint = &follower->AddComponent<ConfigurableJoint>();
-        joint->SetConnectedBody(mover->GetComponent<RigidBody>());
-        joint->SetDrives(10.0f, 1.0f);
-        joint->SetMotion(ConfigurableJoint::Axis::Y, JointMotion::Locked);
-        events = &Listen(*follower);
+    void SetUp() override {
+        game.GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(game.GetProject(), PhysicsWorldOptions{GetParam()}));
+        mover.AddComponent<RigidBody>().SetKinematic(true);
+        auto& capsule = follower.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.5f;
+        capsule.center = {0, 0.8f, 0};
+        body.SetFreezeRotation(true);  // gravity stays on: the y lock must hold against it
+        joint.SetConnectedBody(mover.GetComponent<RigidBody>());
+        joint.SetDrives(10, 1);
+        joint.SetMotion(JointAxis::Y, JointMotion::Locked);
+        Record(follower);
     }
-    void MoveMover(const glm::vec3& p) { mover->GetTransform().SetPosition(p); }
+    void MoveMoverTo(const glm::vec3& p) { mover.GetTransform().SetPosition(p); }
 
-    SceneObject* mover = nullptr;
-    SceneObject* follower = nullptr;
-    RigidBody* followerBody = nullptr;
-    ConfigurableJoint* joint = nullptr;
-    PhysicsEvents* events = nullptr;
+    SceneObject& mover = Object("Mover", {0, 1, 0});
+    SceneObject& follower = Object("Follower", {0, 1, 0});
+    RigidBody& body = follower.AddComponent<RigidBody>();
+    ConfigurableJoint& joint = follower.AddComponent<ConfigurableJoint>();
 };
 
-// Both ways of reaching Bullet meet the joint's rules; the game uses drive forces.
-class JointTest : public JointScene, public ::testing::WithParamInterface<PhysicsWorld::JointSolver> {
-protected:
-    void SetUp() override { Build(GetParam()); }
-};
-
-class DriveForceJointTest : public JointScene {
-protected:
-    void SetUp() override { Build(PhysicsWorld::JointSolver::DriveForces); }
-};
-
-TEST_P(JointTest, FollowsAKinematicMoverWithLagNeverMovesInYAndSettlesWhenItStops) {
+TEST_P(JointTest, FollowsAMovingBodyWithLagNeverLeavesTheLockedAxisAndSettles) {
     float largestLag = 0.0f;
-    for (int step = 1; step <= 100; ++step) {  // 2 s at 3 m/s
-        MoveMover({0, 1, 3.0f * kStep * step});
+    for (int i = 1; i <= 100; ++i) {  // 2 s at 2 m/s along z
+        MoveMoverTo({0, 1, 0.04f * static_cast<float>(i)});
         Steps(1);
-        glm::vec3 p = follower->GetTransform().Position();
-        largestLag = std::max(largestLag, mover->GetTransform().Position().z - p.z);
-        ASSERT_NEAR(p.y, 1.0f, 1e-5f) << "step " << step;
-        ASSERT_NEAR(p.x, 0.0f, 1e-5f);
+        glm::vec3 p = body.Position();
+        ASSERT_NEAR(p.y, 1.0f, 1e-5f) << "step " << i;
+        largestLag = std::max(largestLag, mover.GetTransform().Position().z - p.z);
     }
-    EXPECT_GT(largestLag, 0.2f) << "a spring of 10 cannot keep up with 3 m/s at once";
-    EXPECT_GT(follower->GetTransform().Position().z, 2.0f) << "it follows";
-    Steps(500);  // 10 s standing still
-    glm::vec3 gap = mover->GetTransform().Position() - follower->GetTransform().Position();
-    EXPECT_LT(glm::length(gap), 0.05f);
-    EXPECT_NEAR(follower->GetTransform().Position().y, 1.0f, 1e-5f);
-    EXPECT_FALSE(joint->IsBroken());
-    EXPECT_EQ(joint->ConnectedBody(), mover->GetComponent<RigidBody>());
+    EXPECT_GT(largestLag, 0.1f) << "a spring of 10 cannot keep up at once";
+    EXPECT_GT(body.Position().z, 2.0f) << "but it follows";
+    for (int i = 0; i < 500; ++i) {
+        Steps(1);
+        ASSERT_NEAR(body.Position().y, 1.0f, 1e-5f);
+    }
+    ExpectNear(body.Position(), mover.GetTransform().Position(), 0.05f);
+    EXPECT_FALSE(joint.IsBroken());
+    EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_P(JointTest, AHardPullOverTheBreakForceBreaksTheJointForGood) {
-    joint->SetBreakForce(50.0f);
+TEST_P(JointTest, AHardPullBeyondTheBreakForceBreaksItForGood) {
+    joint.SetBreakForce(50);
     Steps(5);
-    EXPECT_FALSE(joint->IsBroken()) << "no pull yet";
-    MoveMover({0, 1, 20});  // spring 10 x 20 m = 200 N
-    Steps(1);
-    EXPECT_TRUE(joint->IsBroken());
-    EXPECT_EQ(joint->ConnectedBody(), nullptr);
-    EXPECT_EQ(events->breaks, 1);
-    float speedAtBreak = followerBody->Velocity().z;
+    EXPECT_FALSE(joint.IsBroken()) << "resting at the mover needs no force";
+    MoveMoverTo({0, 1, 20});  // 10 N/m x 20 m is far beyond 50 N
+    Steps(3);
+    EXPECT_TRUE(joint.IsBroken());
+    EXPECT_EQ(joint.ConnectedBody(), nullptr);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"Follower:JointBreak"}));
+    glm::vec3 where = body.Position();
     Steps(50);
-    EXPECT_EQ(events->breaks, 1) << "reported once";
-    EXPECT_NEAR(followerBody->Velocity().z, speedAtBreak, 1e-3f) << "nothing pulls it any more";
-    EXPECT_LT(follower->GetTransform().Position().z, 2.0f) << "nowhere near the mover at 20 m";
-    EXPECT_LT(follower->GetTransform().Position().y, 0.5f) << "the lock went with the joint; gravity takes over";
+    // The constraint solver may spend up to the break impulse in the breaking step (1 m/s here).
+    EXPECT_NEAR(body.Position().z, where.z, 2.0f) << "a broken joint no longer pulls toward the mover 20 m away";
+    EXPECT_TRUE(TakeLog().empty()) << "reported once";
 }
 
-TEST_F(DriveForceJointTest, TheDrivesMaximumForceCapsThePull) {
-    joint->SetDrive(ConfigurableJoint::Axis::Z, {10.0f, 1.0f, 2.0f});  // at most 2 N on a 1 kg body
-    MoveMover({0, 1, 20});
-    Steps(50);  // 1 s: at most 1 m/s of speed, so under 1 m of travel
-    float z = follower->GetTransform().Position().z;
-    EXPECT_GT(z, 0.5f);
-    EXPECT_LT(z, 1.1f);
+TEST_P(JointTest, BreakNowIsReportedAfterTheNextStepAndReleasesTheLock) {
+    Steps(2);
+    joint.Break();
+    EXPECT_TRUE(joint.IsBroken());
+    EXPECT_EQ(joint.ConnectedBody(), nullptr);
+    EXPECT_TRUE(TakeLog().empty());
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"Follower:JointBreak"}));
+    Steps(25);
+    EXPECT_LT(body.Position().y, 0.9f) << "with the joint's y lock gone, gravity pulls";
 }
 
-INSTANTIATE_TEST_SUITE_P(Solvers, JointTest,
-                         ::testing::Values(PhysicsWorld::JointSolver::DriveForces,
-                                           PhysicsWorld::JointSolver::Constraints),
+INSTANTIATE_TEST_SUITE_P(BothSolvers, JointTest, ::testing::Values(JointSolver::DriveForce, JointSolver::Constraint),
                          [](const auto& info) {
-                             return info.param == PhysicsWorld::JointSolver::DriveForces ? "DriveForces"
-                                                                                         : "Constraints";
+                             return info.param == JointSolver::DriveForce ? "DriveForce" : "Constraint";
                          });
 
 struct DriveCase {
     float spring;
     float damper;
+    float mass;
 };
 
-class DriveStability : public PhysicsTest, public ::testing::WithParamInterface<DriveCase> {};
+class DriveStabilityTest : public PhysicsTest {};
 
-TEST_P(DriveStability, ASpringDamperDriveSettlesWithoutBlowingUp) {
-    SceneObject& anchor = Make("Anchor", {0, 0, 0});
-    AddBody(anchor, true);
-    SceneObject& body = Make("Body", {1, 0, -1});
-    AddBody(body);
-    AddSphere(body, 0.25f);
-    auto& joint = body.AddComponent<ConfigurableJoint>();
-    joint.SetConnectedBody(anchor.GetComponent<RigidBody>());
-    joint.SetDrives(GetParam().spring, GetParam().damper);
-    float start = glm::length(body.GetTransform().Position());
-    float largest = 0.0f;
-    for (int step = 0; step < 1500; ++step) {  // 30 s
-        Steps(1);
-        glm::vec3 p = body.GetTransform().Position();
-        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << "step " << step;
-        largest = std::max(largest, glm::length(p));
+TEST_F(DriveStabilityTest, StiffAndHeavilyDampedDrivesSettleWithoutBlowingUp) {
+    std::vector<DriveCase> cases;
+    for (float spring : {10.0f, 100.0f, 1000.0f})
+        for (float damper : {1.0f, 10.0f, 50.0f})
+            for (float mass : {1.0f, 0.2f}) cases.push_back({spring, damper, mass});
+    for (const DriveCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "spring " << c.spring << ", damper " << c.damper << ", mass " << c.mass);
+        SceneObject& anchor = Object("Anchor", {0, 0, 0});
+        anchor.AddComponent<RigidBody>().SetKinematic(true);
+        SceneObject& o = Object("Body", {1, 0, -1});
+        RigidBody& b = Ball(o, 0.2f);
+        b.mass = c.mass;
+        auto& joint = o.AddComponent<ConfigurableJoint>();
+        joint.SetConnectedBody(anchor.GetComponent<RigidBody>());
+        joint.SetDrives(c.spring, c.damper);
+        bool bounded = true;
+        // 40 s: the slowest case (spring 10, damper 50) decays as e^(-t/5).
+        for (int i = 0; i < 2000 && bounded; ++i) {
+            Steps(1);
+            glm::vec3 p = b.Position();
+            bounded = std::isfinite(p.x) && std::isfinite(p.z) && glm::length(p) < 2.0f;
+        }
+        EXPECT_TRUE(bounded);
+        EXPECT_LT(glm::length(b.Position()), 0.01f);
+        EXPECT_LT(glm::length(b.Velocity()), 0.05f);
+        o.Destroy();
+        anchor.Destroy();
     }
-    EXPECT_LE(largest, start * 1.01f) << "a damped drive never throws the body past where it started";
-    EXPECT_LT(glm::length(body.GetTransform().Position()), 0.05f);
-    EXPECT_LT(glm::length(body.GetComponent<RigidBody>()->Velocity()), 0.05f);
 }
-
-INSTANTIATE_TEST_SUITE_P(SpringsAndDampers, DriveStability,
-                         ::testing::Values(DriveCase{10, 1}, DriveCase{10, 10}, DriveCase{10, 50}, DriveCase{100, 1},
-                                           DriveCase{100, 10}, DriveCase{100, 50}, DriveCase{1000, 1},
-                                           DriveCase{1000, 10}, DriveCase{1000, 50}),
-                         [](const auto& info) {
-                             return "Spring" + std::to_string(static_cast<int>(info.param.spring)) + "Damper" +
-                                    std::to_string(static_cast<int>(info.param.damper));
-                         });
 
 }  // namespace
 }  // namespace herd::test

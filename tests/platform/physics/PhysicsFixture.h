@@ -1,16 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/ConfigurableJoint.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Scene.h"
@@ -18,75 +17,59 @@
 
 namespace herd::test {
 
-// Notes every physics event its object gets; an optional reaction runs inside the hook.
-class PhysicsEvents : public Component {
+// Writes every physics event its object gets into a shared log, as
+// "receiver:Kind:other".
+class PhysicsRecorder : public Component {
 public:
-    struct Hit {
-        std::string other;
-        Collider* collider;
-        RigidBody* rigidbody;
-        std::vector<ContactPoint> contacts;
-    };
+    explicit PhysicsRecorder(std::vector<std::string>& log) : log_(log) {}
 
-    void OnTriggerEntry(Collider& other) override {
-        triggers.push_back(other.Object().Name());
-        if (onTrigger) onTrigger(other);
+    void OnTriggerEntry(Collider& other) override { Note("Trigger", other.Object().Name()); }
+    void OnCollisionBegin(const Collision& collision) override {
+        Note("Collision", collision.gameObject->Name());
+        collisions.push_back(collision);
     }
-    void OnCollisionBegin(const Collision& c) override {
-        collisions.push_back({c.gameObject->Name(), c.collider, c.rigidbody, c.contacts});
-    }
-    void OnJointBreak(ConfigurableJoint&) override { ++breaks; }
+    void OnJointBreak(ConfigurableJoint&) override { Note("JointBreak", ""); }
 
-    std::vector<std::string> triggers;
-    std::vector<Hit> collisions;
-    int breaks = 0;
-    std::function<void(Collider&)> onTrigger;
+    std::vector<Collision> collisions;  // only valid for the values, not the pointers
+
+private:
+    void Note(const char* kind, const std::string& other) {
+        log_.push_back(Object().Name() + ":" + kind + (other.empty() ? "" : ":" + other));
+    }
+    std::vector<std::string>& log_;
 };
 
-// A running game with physics and helpers that build small scenes in code.
-// Every frame is one fixed step of 0.02 s.
+// A test game stepped one physics step per frame, with helpers to place bodies.
 class PhysicsTest : public GameTest {
 protected:
-    explicit PhysicsTest(Project project = GameProject()) : game(std::move(project)) {}
-
     static constexpr double kStep = 0.02;
 
-    Scene& Current() { return game.CurrentScene(); }
-    SceneObject& Make(const std::string& name, const glm::vec3& position, SceneObject* parent = nullptr) {
-        SceneObject& o = Current().CreateObject(name, parent);
+    void Steps(int n) { game.Frames(n, kStep); }
+
+    SceneObject& Object(const std::string& name, const glm::vec3& position, SceneObject* parent = nullptr) {
+        SceneObject& o = scene.CreateObject(name, parent);
         o.GetTransform().SetPosition(position);
         return o;
     }
-    // A body without gravity unless asked, so tests control every motion.
-    RigidBody& AddBody(SceneObject& o, bool kinematic = false, bool gravity = false) {
+    // A dynamic sphere without gravity unless asked.
+    RigidBody& Ball(SceneObject& o, float radius = 0.5f, bool gravity = false) {
+        o.AddComponent<SphereCollider>().radius = radius;
         auto& body = o.AddComponent<RigidBody>();
-        body.SetKinematic(kinematic);
         body.SetUseGravity(gravity);
         return body;
     }
-    SphereCollider& AddSphere(SceneObject& o, float radius = 0.5f, bool trigger = false) {
-        auto& s = o.AddComponent<SphereCollider>();
-        s.radius = radius;
-        s.SetTrigger(trigger);
-        return s;
-    }
-    BoxCollider& AddBox(SceneObject& o, const glm::vec3& size, bool trigger = false) {
-        auto& b = o.AddComponent<BoxCollider>();
-        b.size = size;
-        b.SetTrigger(trigger);
-        return b;
-    }
-    CapsuleCollider& AddCapsule(SceneObject& o, float radius, float height) {
-        auto& c = o.AddComponent<CapsuleCollider>();
-        c.radius = radius;
-        c.height = height;
-        return c;
-    }
-    PhysicsEvents& Listen(SceneObject& o) { return o.AddComponent<PhysicsEvents>(); }
-    int Layer(const char* name) { return game.GetProject().LayerIndex(name); }
-    void Steps(int n) { game.Frames(n, kStep); }
+    PhysicsRecorder& Record(SceneObject& o) { return o.AddComponent<PhysicsRecorder>(log); }
+    std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
 
     TestGame game;
+    Scene& scene = game.CurrentScene();
+    std::vector<std::string> log;
 };
+
+inline void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
 
 }  // namespace herd::test

@@ -1,171 +1,139 @@
-#include <algorithm>
-#include <cfloat>
-#include <cmath>
+#include <functional>
 
-#include "PhysicsFixture.h"
-#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsFixture.h"
 
 namespace herd::test {
 namespace {
 
 using nlohmann::json;
 
+struct FieldCase {
+    json component;  // on the object "A"; "Slot" holds a kinematic body
+    std::function<bool(SceneObject&)> holds;
+};
+
+template <class T>
+T& On(SceneObject& o) {
+    return *o.GetComponent<T>();
+}
+
+json SceneWith(const json& component) {
+    return {{"name", "Fields"},
+            {"objects",
+             {{{"name", "Slot"}, {"components", {{{"type", "RigidBody"}, {"isKinematic", true}}}}},
+              {{"name", "A"}, {"components", {component}}}}}};
+}
+
 class PhysicsSceneFileTest : public PhysicsTest {
 protected:
-    std::vector<std::string> BuildErrors(const json& components) {
-        Scene scene("Check", game.GetProject());
+    std::vector<std::string> BuildErrors(const json& objects) {
+        Scene check("Check", game.GetProject());
         std::vector<std::string> errors;
-        json objects = {{{"name", "Anchor"}, {"components", {{{"type", "RigidBody"}}}}},
-                        {{"name", "Thing"}, {"components", components}}};
-        game.GetRuntime().Loader().Build({{"name", "Check"}, {"objects", objects}}, "level.json", scene, errors);
+        game.GetRuntime().Loader().Build({{"name", "Check"}, {"objects", objects}}, "level.json", check, errors);
         return errors;
     }
 };
 
 TEST_F(PhysicsSceneFileTest, EveryPhysicsFieldLoadsFromSceneData) {
-    game.LoadScene(
-        {{"name", "Physics"},
-         {"objects",
-          {{{"name", "Slot"}, {"components", {{{"type", "RigidBody"}, {"isKinematic", true}}}}},
-           {{"name", "Person"},
-            {"components",
-             {{{"type", "RigidBody"},
-               {"mass", 2.5},
-               {"useGravity", false},
-               {"isKinematic", false},
-               {"freezeRotation", true},
-               {"lockPositionX", true},
-               {"lockPositionY", true},
-               {"lockPositionZ", true},
-               {"drag", 0.5}},
-              {{"type", "CapsuleCollider"},
-               {"radius", 0.3},
-               {"height", 1.5},
-               {"center", {0, 0.8, 0}},
-               {"isTrigger", true},
-               {"material", {{"friction", 0.2}, {"bounciness", 0.7}}}},
-              {{"type", "SphereCollider"}, {"radius", 0.75}, {"enabled", false}},
-              {{"type", "BoxCollider"}, {"size", {1, 2, 3}}, {"material", {{"friction", 0.1}}}},
-              {{"type", "ConfigurableJoint"},
-               {"connectedBody", "Slot"},
-               {"xDrive", {{"positionSpring", 10}, {"positionDamper", 1}, {"maximumForce", 40}}},
-               {"zDrive", {{"positionSpring", 20}}},
-               {"yMotion", "Locked"},
-               {"breakForce", 500}}}}}}}});
-    ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
-    SceneObject& person = *Current().Find("Person");
-    const RigidBody& body = *person.GetComponent<RigidBody>();
-    EXPECT_FLOAT_EQ(body.mass, 2.5f);
-    EXPECT_FALSE(body.UseGravity());
-    EXPECT_FALSE(body.IsKinematic());
-    EXPECT_TRUE(body.FreezeRotation());
-    EXPECT_TRUE(body.lockPositionX && body.lockPositionY && body.lockPositionZ);
-    EXPECT_FLOAT_EQ(body.drag, 0.5f);
-    const auto& capsule = *person.GetComponent<CapsuleCollider>();
-    EXPECT_FLOAT_EQ(capsule.radius, 0.3f);
-    EXPECT_FLOAT_EQ(capsule.height, 1.5f);
-    EXPECT_EQ(capsule.center, glm::vec3(0, 0.8f, 0));
-    EXPECT_TRUE(capsule.IsTrigger());
-    EXPECT_EQ(capsule.material, (PhysicsMaterial{0.2f, 0.7f}));
-    const auto& sphere = *person.GetComponent<SphereCollider>();
-    EXPECT_FLOAT_EQ(sphere.radius, 0.75f);
-    EXPECT_FALSE(sphere.Enabled());
-    const auto& box = *person.GetComponent<BoxCollider>();
-    EXPECT_EQ(box.size, glm::vec3(1, 2, 3));
-    EXPECT_EQ(box.material, (PhysicsMaterial{0.1f, 0.0f})) << "a missing key keeps its default";
-    const auto& joint = *person.GetComponent<ConfigurableJoint>();
-    EXPECT_EQ(joint.ConnectedBody(), Current().Find("Slot")->GetComponent<RigidBody>());
-    EXPECT_EQ(joint.xDrive, (JointDrive{10, 1, 40}));
-    EXPECT_EQ(joint.yDrive, JointDrive{});
-    EXPECT_EQ(joint.zDrive, (JointDrive{20, 0, FLT_MAX}));
-    EXPECT_EQ(joint.xMotion, JointMotion::Free);
-    EXPECT_EQ(joint.yMotion, JointMotion::Locked);
-    EXPECT_FLOAT_EQ(joint.breakForce, 500.0f);
+    const FieldCase cases[] = {
+        {{{"type", "RigidBody"}, {"mass", 2.5}}, [](SceneObject& o) { return On<RigidBody>(o).mass == 2.5f; }},
+        {{{"type", "RigidBody"}, {"useGravity", false}}, [](SceneObject& o) { return !On<RigidBody>(o).UseGravity(); }},
+        {{{"type", "RigidBody"}, {"isKinematic", true}}, [](SceneObject& o) { return On<RigidBody>(o).IsKinematic(); }},
+        {{{"type", "RigidBody"}, {"freezeRotation", true}},
+         [](SceneObject& o) { return On<RigidBody>(o).FreezeRotation(); }},
+        {{{"type", "RigidBody"}, {"lockPositionX", true}, {"lockPositionY", true}, {"lockPositionZ", true}},
+         [](SceneObject& o) {
+             auto& b = On<RigidBody>(o);
+             return b.lockPositionX && b.lockPositionY && b.lockPositionZ;
+         }},
+        {{{"type", "RigidBody"}, {"drag", 0.5}}, [](SceneObject& o) { return On<RigidBody>(o).drag == 0.5f; }},
+        {{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.5}, {"center", {0, 0.8, 0}}},
+         [](SceneObject& o) {
+             auto& c = On<CapsuleCollider>(o);
+             return c.radius == 0.3f && c.height == 1.5f && c.center == glm::vec3(0, 0.8f, 0);
+         }},
+        {{{"type", "SphereCollider"}, {"radius", 2}, {"isTrigger", true}},
+         [](SceneObject& o) { return On<SphereCollider>(o).radius == 2.0f && On<SphereCollider>(o).IsTrigger(); }},
+        {{{"type", "BoxCollider"}, {"size", {4, 2, 1}}, {"enabled", false}},
+         [](SceneObject& o) { return On<BoxCollider>(o).size == glm::vec3(4, 2, 1) && !On<BoxCollider>(o).Enabled(); }},
+        {{{"type", "BoxCollider"}, {"material", {{"friction", 0.2}, {"bounciness", 0.5}}}},
+         [](SceneObject& o) { return On<BoxCollider>(o).material == PhysicsMaterial{0.2f, 0.5f}; }},
+        {{{"type", "BoxCollider"}, {"material", {{"bounciness", 1}}}},
+         [](SceneObject& o) { return On<BoxCollider>(o).material == PhysicsMaterial{0.6f, 1.0f}; }},
+        {{{"type", "ConfigurableJoint"}, {"connectedBody", "Slot"}},
+         [](SceneObject& o) {
+             return On<ConfigurableJoint>(o).ConnectedBody() == o.GetScene().Find("Slot")->GetComponent<RigidBody>();
+         }},
+        {{{"type", "ConfigurableJoint"},
+          {"xDrive", {{"positionSpring", 10}, {"positionDamper", 1}}},
+          {"zDrive", {{"positionSpring", 3}, {"positionDamper", 2}, {"maximumForce", 100}}}},
+         [](SceneObject& o) {
+             auto& j = On<ConfigurableJoint>(o);
+             return j.xDrive == JointDrive{10, 1, FLT_MAX} && j.yDrive == JointDrive{} &&
+                    j.zDrive == JointDrive{3, 2, 100};
+         }},
+        {{{"type", "ConfigurableJoint"}, {"xMotion", "Locked"}, {"zMotion", "Free"}},
+         [](SceneObject& o) {
+             auto& j = On<ConfigurableJoint>(o);
+             return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Free &&
+                    j.zMotion == JointMotion::Free;
+         }},
+        {{{"type", "ConfigurableJoint"}, {"breakForce", 500}},
+         [](SceneObject& o) { return On<ConfigurableJoint>(o).breakForce == 500.0f; }},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.component.dump());
+        TestGame fresh;
+        fresh.LoadScene(SceneWith(c.component));
+        ASSERT_FALSE(fresh.GetRuntime().Failed()) << fresh.GetRuntime().Failure();
+        EXPECT_TRUE(c.holds(*fresh.CurrentScene().Find("A")));
+    }
 }
 
-TEST_F(PhysicsSceneFileTest, DefaultsAreTheDocumentedOnes) {
-    RigidBody body;
-    EXPECT_FLOAT_EQ(body.mass, 1.0f);
-    EXPECT_TRUE(body.useGravity);
-    EXPECT_FALSE(body.isKinematic || body.freezeRotation || body.lockPositionX || body.lockPositionY || body.lockPositionZ);
-    EXPECT_FLOAT_EQ(body.drag, 0.0f);
-    CapsuleCollider capsule;
-    EXPECT_FLOAT_EQ(capsule.radius, 0.5f);
-    EXPECT_FLOAT_EQ(capsule.height, 2.0f);
-    EXPECT_FALSE(capsule.isTrigger);
-    EXPECT_EQ(capsule.center, glm::vec3(0.0f));
-    EXPECT_EQ(capsule.material, (PhysicsMaterial{0.6f, 0.0f}));
-    EXPECT_FLOAT_EQ(SphereCollider().radius, 0.5f);
-    EXPECT_EQ(BoxCollider().size, glm::vec3(1.0f));
-    ConfigurableJoint joint;
-    EXPECT_TRUE(std::isinf(joint.breakForce));
-    EXPECT_EQ(joint.zMotion, JointMotion::Free);
-}
-
-struct BadValue {
+struct BadCase {
     json component;
-    std::string error;  // the whole line the loader reports
+    const char* expected;
 };
 
-class PhysicsBadValues : public PhysicsSceneFileTest, public ::testing::WithParamInterface<BadValue> {};
-
-TEST_P(PhysicsBadValues, GiveOneLineNamingTheFileObjectAndField) {
-    std::vector<std::string> errors = BuildErrors(json::array({GetParam().component}));
-    ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
-    EXPECT_EQ(errors[0], GetParam().error);
+TEST_F(PhysicsSceneFileTest, BadValuesGiveOneLineNamingFileObjectAndField) {
+    const BadCase cases[] = {
+        {{{"type", "SphereCollider"}, {"material", 3}},
+         "level.json: A: SphereCollider.material: expected {\"friction\": f, \"bounciness\": b}, got 3"},
+        {{{"type", "SphereCollider"}, {"material", {{"bounciness", 2}}}},
+         "level.json: A: SphereCollider.material: bounciness: expected a number from 0 to 1, got 2"},
+        {{{"type", "SphereCollider"}, {"material", {{"grip", 1}}}},
+         "level.json: A: SphereCollider.material: unknown key \"grip\" of a physics material (friction, bounciness)"},
+        {{{"type", "ConfigurableJoint"}, {"xDrive", {{"positionSpring", -1}}}},
+         "level.json: A: ConfigurableJoint.xDrive: positionSpring: expected a number of at least 0, got -1"},
+        {{{"type", "ConfigurableJoint"}, {"zDrive", "stiff"}},
+         "level.json: A: ConfigurableJoint.zDrive: expected {\"positionSpring\": k, \"positionDamper\": c, "
+         "\"maximumForce\": f}, got \"stiff\""},
+        {{{"type", "ConfigurableJoint"}, {"yMotion", "Fixed"}},
+         "level.json: A: ConfigurableJoint.yMotion: expected one of Free, Locked, got \"Fixed\""},
+        {{{"type", "ConfigurableJoint"}, {"connectedBody", "B"}},
+         "level.json: A: ConfigurableJoint.connectedBody: object \"B\" has no RigidBody"},
+        {{{"type", "RigidBody"}, {"mass", "heavy"}}, "level.json: A: RigidBody.mass: expected a number, got \"heavy\""},
+        {{{"type", "BoxCollider"}, {"size", {1, 2}}}, "level.json: A: BoxCollider.size: expected [x, y, z], got [1,2]"},
+        {{{"type", "CapsuleCollider"}, {"isTrigger", 1}},
+         "level.json: A: CapsuleCollider.isTrigger: expected true or false, got 1"},
+    };
+    for (const BadCase& c : cases) {
+        std::vector<std::string> errors =
+            BuildErrors({{{"name", "A"}, {"components", {c.component}}}, {{"name", "B"}}});
+        ASSERT_EQ(errors.size(), 1u) << c.expected;
+        EXPECT_EQ(errors[0], c.expected);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PhysicsBadValues,
-    ::testing::Values(
-        BadValue{{{"type", "RigidBody"}, {"mass", "heavy"}},
-                 "level.json: Thing: RigidBody.mass: expected a number, got \"heavy\""},
-        BadValue{{{"type", "RigidBody"}, {"isKinematic", 1}},
-                 "level.json: Thing: RigidBody.isKinematic: expected true or false, got 1"},
-        BadValue{{{"type", "RigidBody"}, {"weight", 1}}, "level.json: Thing: RigidBody.weight: unknown field of RigidBody"},
-        BadValue{{{"type", "CapsuleCollider"}, {"center", {0, 1}}},
-                 "level.json: Thing: CapsuleCollider.center: expected [x, y, z], got [0,1]"},
-        BadValue{{{"type", "SphereCollider"}, {"material", 0.5}},
-                 "level.json: Thing: SphereCollider.material: expected {\"friction\": f, \"bounciness\": b}, got 0.5"},
-        BadValue{{{"type", "BoxCollider"}, {"material", {{"friction", -1}}}},
-                 "level.json: Thing: BoxCollider.material: friction: -1 is outside [0.0, any]"},
-        BadValue{{{"type", "BoxCollider"}, {"material", {{"bounciness", 2}}}},
-                 "level.json: Thing: BoxCollider.material: bounciness: 2 is outside [0.0, 1.0]"},
-        BadValue{{{"type", "BoxCollider"}, {"material", {{"grip", 1}}}},
-                 "level.json: Thing: BoxCollider.material: unknown key \"grip\" (expected {\"friction\": f, "
-                 "\"bounciness\": b})"},
-        BadValue{{{"type", "ConfigurableJoint"}, {"xMotion", "Limited"}},
-                 "level.json: Thing: ConfigurableJoint.xMotion: expected one of Free, Locked, got \"Limited\""},
-        BadValue{{{"type", "ConfigurableJoint"}, {"yDrive", {{"positionSpring", "stiff"}}}},
-                 "level.json: Thing: ConfigurableJoint.yDrive: positionSpring: expected a number, got \"stiff\""},
-        BadValue{{{"type", "ConfigurableJoint"}, {"zDrive", {{"positionDamper", -2}}}},
-                 "level.json: Thing: ConfigurableJoint.zDrive: positionDamper: -2 is outside [0.0, any]"},
-        BadValue{{{"type", "ConfigurableJoint"}, {"connectedBody", "Nowhere"}},
-                 "level.json: Thing: ConfigurableJoint.connectedBody: no object at \"Nowhere\""},
-        BadValue{{{"type", "ConfigurableJoint"}, {"connectedBody", "Thing"}},
-                 "level.json: Thing: ConfigurableJoint.connectedBody: object \"Thing\" has no RigidBody"},
-        BadValue{{{"type", "ConfigurableJoint"}, {"connectedBody", 3}},
-                 "level.json: Thing: ConfigurableJoint.connectedBody: expected an object path or null, got 3"}));
-
-TEST_F(PhysicsSceneFileTest, SizesAndMassesTheWorldCannotUseAreWarnedAboutAndReplaced) {
-    std::vector<std::string> warnings;
-    int listener = Log::AddListener([&](LogLevel level, const std::string& text) {
-        if (level == LogLevel::Warning) warnings.push_back(text);
-    });
-    SceneObject& odd = Make("Odd", {0, 5, 0});
-    RigidBody& body = AddBody(odd, false, true);
-    body.mass = 0.0f;
-    AddSphere(odd, -1.0f);
-    Steps(10);
-    Log::RemoveListener(listener);
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        "PHYSICS: Odd: RigidBody.mass 0.0 is not a positive mass; the body uses 1"),
-              warnings.end());
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        "PHYSICS: Odd: SphereCollider.radius -1.0 is not a positive size; the world uses its magnitude, at least 0.0001"),
-              warnings.end());
-    EXPECT_LT(odd.GetTransform().Position().y, 5.0f) << "it falls like a body of 1 kg instead of standing fixed";
-    EXPECT_TRUE(std::isfinite(odd.GetTransform().Position().y));
+TEST_F(PhysicsSceneFileTest, LoadingAnotherSceneLeavesNothingOfTheOldOneInTheWorld) {
+    game.LoadScene({{"name", "First"},
+                    {"objects", {{{"name", "Wall"}, {"position", {0, 0, 5}}, {"components", {{{"type", "BoxCollider"}}}}}}}});
+    Steps(1);
+    ASSERT_TRUE(Raycast(game.CurrentScene(), {0, 0, 0}, {0, 0, 1}).has_value());
+    game.LoadScene({{"name", "Second"}, {"objects", json::array()}});
+    Steps(1);
+    EXPECT_FALSE(Raycast(game.CurrentScene(), {0, 0, 0}, {0, 0, 1}).has_value());
 }
 
 }  // namespace

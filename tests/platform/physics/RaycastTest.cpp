@@ -1,123 +1,105 @@
 #include <fstream>
+#include <limits>
 
-#include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsFixture.h"
+#include "platform/runtime/Project.h"
 
 namespace herd::test {
 namespace {
 
-// Along +z from the origin: a box on the Crowd layer at z = 5, a trigger box at
-// z = 10 and a plain box at z = 15, each 1 m deep.
+constexpr float kEndless = std::numeric_limits<float>::infinity();
+
+// Along +z from the origin: a trigger sphere at 3, a box at 5 (Default layer), a
+// box at 10 on the Crowd layer carrying a kinematic body.
 class RaycastTest : public PhysicsTest {
 protected:
-    explicit RaycastTest(Project project = GameProject()) : PhysicsTest(std::move(project)) {
-        crowd = &Make("Crowd", {0, 0, 5});
-        crowd->SetLayer(Layer("Crowd"));
-        AddBox(*crowd, {1, 1, 1});
-        trigger = &Make("Trigger", {0, 0, 10});
-        AddBox(*trigger, {1, 1, 1}, /*trigger=*/true);
-        plain = &Make("Plain", {0, 0, 15});
-        AddBox(*plain, {1, 1, 1});
+    void SetUp() override {
+        auto& sphere = Object("Sensor", {0, 0, 3}).AddComponent<SphereCollider>();
+        sphere.SetTrigger(true);
+        Object("Near", {0, 0, 5}).AddComponent<BoxCollider>();
+        SceneObject& far = Object("Far", {0, 0, 10});
+        far.SetLayer(std::string_view("Crowd"));
+        far.AddComponent<BoxCollider>();
+        far.AddComponent<RigidBody>().SetKinematic(true);
+        Steps(1);
     }
-    std::string FirstHit(const glm::vec3& origin, LayerMask mask, TriggerHits triggers = TriggerHits::ProjectDefault) {
-        auto hit = Raycast(Current(), origin, {0, 0, 1}, INFINITY, mask, triggers);
-        return hit ? hit->object->Name() : std::string("nothing");
+    LayerMask Layers(std::initializer_list<const char*> names) {
+        LayerMask mask;
+        for (const char* n : names) mask.bits |= 1u << game.GetProject().LayerIndex(n);
+        return mask;
     }
-    LayerMask Only(const char* layer) { return LayerMask{1u << Layer(layer)}; }
-
-    SceneObject* crowd = nullptr;
-    SceneObject* trigger = nullptr;
-    SceneObject* plain = nullptr;
 };
 
-TEST_F(RaycastTest, TheClosestHitWinsAndCarriesWhereAndWhat) {
-    SceneObject& mover = Make("Mover", {0, 0, 20});
-    RigidBody& body = AddBody(mover);
-    AddSphere(mover, 0.5f);
-    auto hit = Raycast(Current(), {0, 0, 30}, {0, 0, -2});
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object, &mover);
-    EXPECT_EQ(hit->rigidbody, &body);
-    EXPECT_EQ(hit->collider, mover.GetComponent<SphereCollider>());
-    EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
-    EXPECT_NEAR(hit->point.z, 20.5f, 1e-3f);
-    EXPECT_NEAR(hit->normal.z, 1.0f, 1e-3f);
-    EXPECT_EQ(FirstHit({0, 0, 0}, AllLayers), "Crowd");
-}
+struct RayCase {
+    const char* what;
+    glm::vec3 origin;
+    float maxDistance;
+    std::optional<LayerMask> mask;
+    TriggerHits triggers;
+    const char* hit;  // null for no hit
+    float distance;
+};
 
-TEST_F(RaycastTest, TheMaskChoosesTheLayersSeen) {
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Crowd")), "Crowd");
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default")), "Trigger");
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Ground")), "nothing");
-}
-
-TEST_F(RaycastTest, TheTriggerSwitchDecidesWhetherTriggersAreHit) {
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default"), TriggerHits::Hit), "Trigger");
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default"), TriggerHits::Ignore), "Plain");
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default"), TriggerHits::ProjectDefault), "Trigger") << "project.json says hit";
-}
-
-TEST_F(RaycastTest, LengthLimitsTheRayAndAnUnlimitedOneReachesFarColliders) {
-    EXPECT_FALSE(Raycast(Current(), {0, 0, 0}, {0, 0, 1}, 4.0f));
-    EXPECT_TRUE(Raycast(Current(), {0, 0, 0}, {0, 0, 1}, 4.6f));
-    SceneObject& far = Make("Far", {0, 0, 5000});
-    AddBox(far, {1, 1, 1});
-    auto hit = Raycast(Current(), {0, 0, 5100}, {0, 0, -1});
-    ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object, &far);
-    EXPECT_NEAR(hit->distance, 99.5f, 1e-2f);
-    EXPECT_FALSE(Raycast(Current(), {0, 0, 0}, {0, 0, 0})) << "no direction, no ray";
-}
-
-TEST_F(RaycastTest, ARayStartingInsideAColliderDoesNotReportIt) {
-    struct Shape {
-        const char* name;
-        std::function<void(SceneObject&)> add;
+TEST_F(RaycastTest, ClosestHitHonouringMaskTriggersLengthAndStartInside) {
+    const LayerMask all{0xFFFFFFFFu};
+    const RayCase cases[] = {
+        {"triggers are hit by the project's default", {0, 0, 0}, kEndless, all, TriggerHits::ProjectDefault, "Sensor", 2.5f},
+        {"the closer of two boxes", {0, 0, 0}, kEndless, all, TriggerHits::Ignore, "Near", 4.5f},
+        {"the mask skips the nearer layer", {0, 0, 0}, kEndless, Layers({"Crowd"}), TriggerHits::Hit, "Far", 9.5f},
+        {"too short", {0, 0, 0}, 4.0f, all, TriggerHits::Ignore, nullptr, 0},
+        {"starting inside a box skips it", {0, 0, 5}, kEndless, all, TriggerHits::Hit, "Far", 4.5f},
+        {"starting inside the trigger skips it", {0, 0, 3}, kEndless, all, TriggerHits::Hit, "Near", 1.5f},
+        {"an endless ray from far away", {0, 0, -10000}, kEndless, all, TriggerHits::Hit, "Sensor", 10002.5f},
+        {"a mask of no layer", {0, 0, 0}, kEndless, LayerMask{0}, TriggerHits::Hit, nullptr, 0},
     };
-    std::vector<Shape> shapes = {
-        {"sphere", [&](SceneObject& o) { AddSphere(o, 1.0f); }},
-        {"box", [&](SceneObject& o) { AddBox(o, {2, 2, 2}); }},
-        {"capsule", [&](SceneObject& o) { AddCapsule(o, 1.0f, 3.0f); }},
-    };
-    for (const Shape& shape : shapes) {
-        SceneObject& around = Make(std::string("Around-") + shape.name, {0, 0, 5});
-        shape.add(around);
-        EXPECT_EQ(FirstHit({0, 0, 5}, Only("Default"), TriggerHits::Ignore), "Plain") << shape.name;
-        EXPECT_EQ(FirstHit({0, 0, 2}, Only("Default"), TriggerHits::Ignore), around.Name()) << shape.name;
-        around.Destroy();
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = Raycast(scene, c.origin, {0, 0, 2}, c.maxDistance, *c.mask, c.triggers);
+        if (!c.hit) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->object->Name(), c.hit);
+        EXPECT_EQ(hit->collider, hit->object->GetComponent<Collider>());
+        EXPECT_EQ(hit->rigidbody, hit->object->GetComponent<RigidBody>());
+        EXPECT_NEAR(hit->distance, c.distance, 0.01f);
+        ExpectNear(hit->point, c.origin + glm::vec3(0, 0, c.distance), 0.01f);
+        ExpectNear(hit->normal, {0, 0, -1}, 1e-3f);
     }
 }
 
-TEST_F(RaycastTest, RaysSeeChangesMadeSinceTheLastStep) {
-    EXPECT_EQ(FirstHit({0, 0, 0}, AllLayers), "Crowd") << "no step ran yet";
-    crowd->GetTransform().SetPosition({3, 0, 5});
-    EXPECT_EQ(FirstHit({0, 0, 0}, AllLayers), "Trigger");
-    crowd->GetTransform().SetPosition({0, 0, 5});
-    crowd->GetComponent<BoxCollider>()->SetEnabled(false);
-    EXPECT_EQ(FirstHit({0, 0, 0}, AllLayers), "Trigger");
-    crowd->GetComponent<BoxCollider>()->SetEnabled(true);
-    trigger->SetActive(false);
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default")), "Plain");
+TEST_F(RaycastTest, TheProjectSettingDecidesTheDefaultForTriggers) {
+    game.GetProject() = [&] {
+        nlohmann::json doc = nlohmann::json::parse(R"({"physics": {"raysHitTriggers": false}, "scenes": []})");
+        TempDir dir;
+        std::ofstream(dir.Path() / "project.json") << doc.dump();
+        std::string error;
+        return *Project::Load(dir.Path() / "project.json", error);
+    }();
+    auto hit = Raycast(scene, {0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->Name(), "Near");
 }
 
-Project ProjectWithRaysIgnoringTriggers(const TempDir& dir) {
-    std::ofstream(dir.Path() / "project.json")
-        << R"({"layers": {"Default": 0, "Crowd": 9, "Ground": 6}, "physics": {"raysHitTriggers": false}, "scenes": []})";
-    std::string error;
-    auto project = Project::Load(dir.Path() / "project.json", error);
-    if (!project) throw std::runtime_error(error);
-    return std::move(*project);
+TEST_F(RaycastTest, ColliderGoneSinceTheStepIsNotReportedAndNewOnesWaitForTheNextStep) {
+    scene.Find("Near")->GetComponent<BoxCollider>()->SetEnabled(false);
+    Object("Newcomer", {0, 0, 1}).AddComponent<SphereCollider>().radius = 0.2f;
+    auto hit = Raycast(scene, {0, 0, 0}, {0, 0, 1}, kEndless, LayerMask{0xFFFFFFFFu}, TriggerHits::Ignore);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->Name(), "Far");
+    Steps(1);
+    hit = Raycast(scene, {0, 0, 0}, {0, 0, 1}, kEndless, LayerMask{0xFFFFFFFFu}, TriggerHits::Ignore);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->Name(), "Newcomer");
+    EXPECT_NEAR(hit->distance, 0.8f, 0.01f);
 }
 
-class RaycastIgnoringTriggersTest : public RaycastTest {
-protected:
-    RaycastIgnoringTriggersTest() : RaycastTest(ProjectWithRaysIgnoringTriggers(dir)) {}
-    static TempDir dir;
-};
-TempDir RaycastIgnoringTriggersTest::dir;
-
-TEST_F(RaycastIgnoringTriggersTest, TheProjectDefaultComesFromProjectJson) {
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default")), "Plain");
-    EXPECT_EQ(FirstHit({0, 0, 0}, Only("Default"), TriggerHits::Hit), "Trigger");
+TEST_F(RaycastTest, DegenerateRaysHitNothing) {
+    EXPECT_FALSE(Raycast(scene, {0, 0, 0}, {0, 0, 0}).has_value());
+    EXPECT_FALSE(Raycast(scene, {0, 0, 0}, {0, 0, 1}, 0.0f).has_value());
+    EXPECT_FALSE(Raycast(scene, {0, 0, 0}, {0, 0, std::numeric_limits<float>::quiet_NaN()}).has_value());
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "platform/physics/BoxCollider.h"
+
+namespace herd {
+
+void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
+    DeclareColliderFields(f);
+    f.Add("size", &BoxCollider::size);
+}
+
+ColliderShape BoxCollider::Shape() const { return {.kind = ColliderShapeKind::Box, .size = size}; }
+
+}  // namespace herd

@@ -1,0 +1,12 @@
+#include "platform/physics/SphereCollider.h"
+
+namespace herd {
+
+void SphereCollider::DeclareFields(FieldList<SphereCollider>& f) {
+    DeclareColliderFields(f);
+    f.Add("radius", &SphereCollider::radius);
+}
+
+ColliderShape SphereCollider::Shape() const { return {.kind = ColliderShapeKind::Sphere, .radius = radius}; }
+
+}  // namespace herd

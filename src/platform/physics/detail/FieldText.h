@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace herd::detail {
+
+// A scene value as error lines quote it: its JSON text, cut to 40 characters.
+inline std::string QuoteValue(const nlohmann::json& value) {
+    std::string text = value.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
+
+// Reads a number of at least 0 (and at most 1 when `atMostOne`) for `key` of a
+// custom field's object: "" or the problem.
+inline std::string ReadAmount(const nlohmann::json& value, const char* key, bool atMostOne, float& out) {
+    bool fits = value.is_number() && value.get<double>() >= 0.0 && (!atMostOne || value.get<double>() <= 1.0);
+    if (!fits)
+        return std::string(key) + ": expected a number " + (atMostOne ? "from 0 to 1" : "of at least 0") + ", got " +
+               QuoteValue(value);
+    out = value.get<float>();
+    return {};
+}
+
+}  // namespace herd::detail

@@ -1,0 +1,135 @@
+#include "platform/physics/detail/WorldImpl.h"
+
+#include <algorithm>
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/runtime/Project.h"
+
+namespace herd::detail {
+
+namespace {
+
+// A contact's friction and bounciness are the averages of the two surfaces, so a
+// bouncy ball bounces off a plain floor.
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+
+}  // namespace
+
+btCollisionObject* ColliderEntry::BulletObject() const {
+    if (shapesBody) return body ? body->body.get() : nullptr;
+    return part.get();
+}
+
+ColliderEntry* EntryOf(const btCollisionObject* object) {
+    return object ? static_cast<ColliderEntry*>(object->getUserPointer()) : nullptr;
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+        return false;
+    const ColliderEntry* first = EntryOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+    const ColliderEntry* second = EntryOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+    if (!first || !second || first->owner == second->owner) return false;
+    if (first->dynamic || second->dynamic) return true;
+    // Triggers report to anything with a body; static and kinematic solids never respond to each other.
+    return (first->trigger || second->trigger) && (first->hasBody || second->hasBody);
+}
+
+WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options) : project_(project), options_(options) {
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    world_.setGravity(ToBt(project.Gravity()));
+    world_.getPairCache()->setOverlapFilterCallback(&filter_);
+    // Contacts only come within Bullet's breaking distance anyway; boxes swept over
+    // the predicted motion would double the box updates and find no contact sooner.
+    world_.getDispatchInfo().m_useContinuous = false;
+    // A crowd moves as one: colliding the moving tree once per step beats one query
+    // per moved body, and boxes stretched a little along the motion move less often.
+    broadphase_.m_deferedcollide = true;
+    broadphase_.setVelocityPrediction(0.25f);
+    // Up to ten solver passes, fewer once no impulse changes by more than
+    // 0.01 N s in a pass (1 cm/s for a person).
+    world_.getSolverInfo().m_numIterations = 10;
+    world_.getSolverInfo().m_leastSquaresResidualThreshold = 1e-4f;
+}
+
+WorldImpl::~WorldImpl() {
+    for (auto& joint : joints_) DropConstraint(*joint);
+    for (auto& collider : colliders_) {
+        TakeOutOfWorld(*collider);
+        if (Collider* c = collider->collider.Get()) c->entry_ = nullptr;
+    }
+    for (auto& body : bodies_) {
+        TakeOutOfWorld(*body);
+        if (RigidBody* rb = body->rigidBody.Get()) rb->entry_ = nullptr;
+    }
+}
+
+void WorldImpl::Step(float dt) {
+    ++stepCount_;
+    SyncDirtyObjects();
+    RefreshColliders();
+    RefreshBodies(dt);
+    ApplyJoints(dt);
+    world_.stepSimulation(dt, 1, dt);
+    CollectBrokenConstraints();
+    PullDynamicBodies();
+    boxesBehind_ = true;
+    CollectPairs();
+    DeliverEvents();
+    DeliverJointBreaks();
+}
+
+void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+    }
+}
+
+// Rays after a step see bodies where the step left them; the boxes are brought up
+// to date by the first ray of a step, or else by the next step itself.
+void WorldImpl::UpdateBoxesOfMovedBodies() {
+    if (!boxesBehind_) return;
+    boxesBehind_ = false;
+    for (auto& body : bodies_)
+        if (body->inWorld && body->Dynamic()) world_.updateSingleAabb(body->body.get());
+}
+
+void WorldImpl::DropScene(const Scene& scene) {
+    // Leave in the order things came, so what stays behind does not depend on hashing.
+    std::vector<const LifeToken*> keys;
+    std::unordered_set<const LifeToken*> seen;
+    auto note = [&](const ObjectState* state) {
+        const LifeToken* key = state->object.Token().get();
+        if (state->scene == &scene && seen.insert(key).second) keys.push_back(key);
+    };
+    for (auto& body : bodies_) note(body->owner);
+    for (auto& collider : colliders_) note(collider->owner);
+    for (auto& joint : joints_) note(joint->owner);
+    for (const LifeToken* key : keys) RemoveState(key);
+    std::erase_if(dirty_, [&](const Dirty& d) {
+        if (d.scene != &scene) return false;
+        dirtyKeys_.erase(d.object.Token().get());
+        return true;
+    });
+}
+
+PhysicsStats WorldImpl::Stats() const {
+    return {static_cast<int>(bodies_.size()), static_cast<int>(colliders_.size()), static_cast<int>(joints_.size()),
+            touchingCount_, overlappingCount_};
+}
+
+glm::vec3 WorldImpl::VelocityOf(const BodyEntry& entry) {
+    if (entry.built.kinematic) return entry.kinematicVelocity;
+    return ToGlm(entry.body->getLinearVelocity());
+}
+
+}  // namespace herd::detail

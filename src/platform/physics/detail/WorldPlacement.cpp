@@ -1,0 +1,282 @@
+// Bringing component fields and transforms into Bullet before a step, and
+// dynamic placements back out after it.
+
+#include <cmath>
+
+#include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/BulletShapes.h"
+#include "platform/physics/detail/ShapeScale.h"
+#include "platform/physics/detail/WorldImpl.h"
+#include "platform/runtime/Project.h"
+#include "platform/scene/SceneObject.h"
+
+namespace herd::detail {
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+
+int GroupOf(int layer) { return static_cast<int>(1u << layer); }
+
+void ApplyMaterial(btCollisionObject& object, const PhysicsMaterial& material) {
+    object.setFriction(material.friction);
+    object.setRestitution(material.bounciness);
+}
+
+// Bullet damps as v *= (1 - d)^dt; this d makes `drag` a rate per second.
+float BulletDamping(float drag) { return drag > 0.0f ? 1.0f - std::exp(-drag) : 0.0f; }
+
+btVector3 LockFactor(const glm::bvec3& locks) {
+    return {locks.x ? 0.0f : 1.0f, locks.y ? 0.0f : 1.0f, locks.z ? 0.0f : 1.0f};
+}
+
+}  // namespace
+
+void WorldImpl::TakeOutOfWorld(BodyEntry& entry) {
+    if (entry.inWorld) world_.removeRigidBody(entry.body.get());
+    entry.inWorld = false;
+    entry.rebuild = true;
+}
+
+void WorldImpl::TakeOutOfWorld(ColliderEntry& entry) {
+    if (entry.shapesBody) {
+        if (entry.body) TakeOutOfWorld(*entry.body);
+        return;
+    }
+    if (entry.inWorld) world_.removeCollisionObject(entry.part.get());
+    entry.inWorld = false;
+    entry.rebuild = true;
+}
+
+void WorldImpl::RefreshColliders() {
+    for (auto& entry : colliders_) RefreshCollider(*entry);
+}
+
+void WorldImpl::RefreshCollider(ColliderEntry& entry) {
+    Collider* collider = entry.collider.Get();
+    if (!collider) return;
+    const Transform& transform = collider->GetTransform();
+    std::uint64_t version = transform.WorldVersion();
+    bool moved = version != entry.version;
+    ColliderBuild wanted{collider->Shape(), moved ? transform.LossyScale() : entry.built.scale, collider->center,
+                         collider->isTrigger, collider->Object().Layer()};
+    if (!entry.shape || wanted != entry.built) RebuildColliderShape(entry, wanted);
+    if (collider->material != entry.material) {
+        entry.material = collider->material;
+        if (btCollisionObject* object = entry.BulletObject()) ApplyMaterial(*object, entry.material);
+    }
+    if (!entry.shapesBody) {
+        if (entry.rebuild) RebuildPart(entry);
+        if (moved || !entry.inWorld) PushPart(entry);
+    }
+    entry.version = version;
+}
+
+void WorldImpl::RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& build) {
+    TakeOutOfWorld(entry);
+    std::unique_ptr<btCollisionShape> shape = MakeBulletShape(ScaledShape(build.shape, build.scale));
+    if (entry.part) entry.part->setCollisionShape(shape.get());
+    if (entry.shapesBody && entry.body) entry.body->body->setCollisionShape(shape.get());
+    entry.shape = std::move(shape);
+    entry.scaledCenter = ScaledCenter(build.center, build.scale);
+    entry.built = build;
+}
+
+void WorldImpl::RebuildPart(ColliderEntry& entry) {
+    TakeOutOfWorld(entry);
+    if (!entry.part) entry.part = std::make_unique<btCollisionObject>();
+    btCollisionObject& part = *entry.part;
+    part.setCollisionShape(entry.shape.get());
+    part.setUserPointer(&entry);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (entry.built.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    part.setCollisionFlags(flags);
+    part.setActivationState(DISABLE_DEACTIVATION);
+    if (Collider* collider = entry.collider.Get()) ApplyMaterial(part, collider->material);
+    entry.trigger = entry.built.trigger;
+    entry.hasBody = entry.body != nullptr;
+    entry.dynamic = false;
+    PushPart(entry);
+    int layer = entry.built.layer;
+    world_.addCollisionObject(&part, GroupOf(layer), static_cast<int>(project_.CollisionMask(layer)));
+    entry.inWorld = true;
+    entry.rebuild = false;
+}
+
+void WorldImpl::PushPart(ColliderEntry& entry) {
+    Collider* collider = entry.collider.Get();
+    if (!collider || !entry.part) return;
+    const Transform& t = collider->GetTransform();
+    glm::quat rotation = t.Rotation();
+    btTransform placement = MakeTransform(t.Position() + rotation * entry.scaledCenter, rotation);
+    entry.part->setWorldTransform(placement);
+    entry.part->setInterpolationWorldTransform(placement);
+}
+
+void WorldImpl::RefreshBodies(float dt) {
+    for (auto& entry : bodies_) RefreshBody(*entry, dt);
+}
+
+glm::bvec3 WorldImpl::LockedAxes(const BodyEntry& entry) const {
+    const RigidBody& rb = *entry.rigidBody.Get();
+    glm::bvec3 locks(rb.lockPositionX, rb.lockPositionY, rb.lockPositionZ);
+    for (const JointEntry* joint : entry.owner->joints) {
+        const ConfigurableJoint* j = joint->joint.Get();
+        if (!j || !j->IsActive() || j->IsBroken()) continue;
+        locks.x = locks.x || j->xMotion == JointMotion::Locked;
+        locks.y = locks.y || j->yMotion == JointMotion::Locked;
+        locks.z = locks.z || j->zMotion == JointMotion::Locked;
+    }
+    return locks;
+}
+
+BodyBuild WorldImpl::WantedBuild(const BodyEntry& entry) const {
+    const RigidBody& rb = *entry.rigidBody.Get();
+    BodyBuild build;
+    build.kinematic = rb.isKinematic;
+    build.trigger = entry.shapeCollider && entry.shapeCollider->built.trigger;
+    // A kinematic body without a collider is only an anchor for joints; driven
+    // joints read it without Bullet, constraints need it in the world.
+    build.inWorld = entry.shapeCollider || !rb.isKinematic || options_.joints == JointSolver::Constraint;
+    build.layer = rb.Object().Layer();
+    build.mass = std::max(rb.mass, kMinMass);
+    build.freezeRotation = rb.freezeRotation;
+    build.useGravity = rb.useGravity;
+    build.drag = rb.drag;
+    build.locks = LockedAxes(entry);
+    return build;
+}
+
+void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
+    RigidBody* rb = entry.rigidBody.Get();
+    if (!rb) return;
+    BodyBuild wanted = WantedBuild(entry);
+    const BodyBuild& built = entry.built;
+    bool structural = wanted.kinematic != built.kinematic || wanted.trigger != built.trigger ||
+                      wanted.inWorld != built.inWorld || wanted.layer != built.layer;
+    if (entry.rebuild || structural)
+        RebuildBody(entry, wanted);
+    else if (wanted != built)
+        ApplyMass(entry, wanted);
+
+    const Transform& t = rb->GetTransform();
+    if (!entry.placed || t.WorldVersion() != entry.version) PushBody(entry);
+
+    btRigidBody& body = *entry.body;
+    if (rb->velocityPending_) {
+        if (entry.Dynamic()) body.setLinearVelocity(ToBt(rb->pendingVelocity_) * LockFactor(entry.built.locks));
+        rb->velocityPending_ = false;
+    }
+    if (rb->pendingForce_ != glm::vec3(0.0f)) {
+        if (entry.Dynamic()) body.applyCentralForce(ToBt(rb->pendingForce_));
+        rb->pendingForce_ = glm::vec3(0.0f);
+    }
+    glm::vec3 origin = t.Position();
+    entry.kinematicVelocity = entry.placed && dt > 0.0f ? (origin - entry.lastOrigin) / dt : glm::vec3(0.0f);
+    entry.lastOrigin = origin;
+    entry.placed = true;
+}
+
+void WorldImpl::RebuildBody(BodyEntry& entry, const BodyBuild& build) {
+    TakeOutOfWorld(entry);
+    btRigidBody& body = *entry.body;
+    ColliderEntry* shaping = entry.shapeCollider;
+    body.setCollisionShape(shaping && shaping->shape ? shaping->shape.get() : &emptyShape_);
+    body.setUserPointer(shaping);
+    entry.offset = shaping ? shaping->scaledCenter : glm::vec3(0.0f);
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                             btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                                             btCollisionObject::CF_STATIC_OBJECT);
+    if (build.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (build.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    body.setCollisionFlags(flags);
+    if (shaping) {
+        shaping->trigger = build.trigger;
+        shaping->hasBody = true;
+        shaping->dynamic = !build.kinematic;
+        if (Collider* collider = shaping->collider.Get()) ApplyMaterial(body, collider->material);
+    }
+    entry.built = build;
+    ApplyMass(entry, build);
+    entry.placed = false;
+    PushBody(entry);
+    if (build.inWorld) {
+        int group = shaping ? GroupOf(build.layer) : 0;
+        int mask = shaping ? static_cast<int>(project_.CollisionMask(build.layer)) : 0;
+        world_.addRigidBody(&body, group, mask);
+        entry.inWorld = true;
+    }
+    entry.rebuild = false;
+}
+
+void WorldImpl::ApplyMass(BodyEntry& entry, const BodyBuild& build) {
+    btRigidBody& body = *entry.body;
+    if (build.kinematic) {
+        body.setMassProps(0.0f, btVector3(0, 0, 0));
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        btVector3 inertia(0, 0, 0);
+        btCollisionShape* shape = body.getCollisionShape();
+        if (!build.freezeRotation && shape != &emptyShape_) shape->calculateLocalInertia(build.mass, inertia);
+        body.setMassProps(build.mass, inertia);
+        body.updateInertiaTensor();
+    }
+    body.setAngularFactor(build.freezeRotation ? 0.0f : 1.0f);
+    int flags = body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (!build.freezeRotation) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    body.setFlags(flags);
+    if (build.freezeRotation) body.setAngularVelocity(btVector3(0, 0, 0));
+    btVector3 factor = LockFactor(build.locks);
+    body.setLinearFactor(factor);
+    body.setLinearVelocity(body.getLinearVelocity() * factor);
+    body.setGravity(build.useGravity && !build.kinematic ? ToBt(project_.Gravity()) : btVector3(0, 0, 0));
+    body.setDamping(BulletDamping(build.drag), 0.0f);
+    entry.built.mass = build.mass;
+    entry.built.freezeRotation = build.freezeRotation;
+    entry.built.useGravity = build.useGravity;
+    entry.built.drag = build.drag;
+    entry.built.locks = build.locks;
+}
+
+void WorldImpl::PushBody(BodyEntry& entry) {
+    const Transform& t = entry.rigidBody.Get()->GetTransform();
+    glm::quat rotation = t.Rotation();
+    btTransform placement = MakeTransform(t.Position() + rotation * entry.offset, rotation);
+    btRigidBody& body = *entry.body;
+    entry.rotation = rotation;
+    entry.version = t.WorldVersion();
+    if (!entry.built.inWorld) return;  // a kinematic anchor for joints only, read from lastOrigin
+    if (entry.Dynamic()) {
+        body.setCenterOfMassTransform(placement);
+    } else if (entry.inWorld && entry.placed) {
+        // Bullet derives a kinematic body's velocity from the last placement to this one.
+        body.setWorldTransform(placement);
+    } else {
+        body.setWorldTransform(placement);
+        body.setInterpolationWorldTransform(placement);
+    }
+}
+
+void WorldImpl::PullDynamicBodies() {
+    for (auto& entry : bodies_) {
+        RigidBody* rb = entry->rigidBody.Get();
+        if (!rb || !entry->inWorld || !entry->Dynamic()) continue;
+        const btTransform& placement = entry->body->getWorldTransform();
+        bool turns = !entry->built.freezeRotation;
+        if (turns) entry->rotation = ToGlm(placement.getRotation());
+        glm::vec3 position = ToGlm(placement.getOrigin()) - entry->rotation * entry->offset;
+        Transform& t = rb->GetTransform();
+        std::uint64_t versionBefore = t.WorldVersion();
+        if (turns)
+            t.SetPositionAndRotation(position, entry->rotation);
+        else
+            t.SetPosition(position);
+        entry->version = t.WorldVersion();
+        // The shaping collider moved with the body: no need to re-read its scale.
+        if (ColliderEntry* shaping = entry->shapeCollider; shaping && shaping->version == versionBefore)
+            shaping->version = entry->version;
+    }
+}
+
+}  // namespace herd::detail

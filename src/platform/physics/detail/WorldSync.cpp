@@ -1,0 +1,212 @@
+// Components entering and leaving the world: hooks mark their object dirty, and
+// the next step re-reads what the object holds.
+
+#include <algorithm>
+
+#include "platform/physics/detail/WorldImpl.h"
+#include "platform/scene/SceneObject.h"
+
+namespace herd::detail {
+
+namespace {
+
+template <class T>
+bool SameComponent(const Handle<T>& handle, const Component& component) {
+    return handle.Token() == component.Token();
+}
+
+template <class Entry, class Pred>
+std::unique_ptr<Entry> TakeFrom(std::vector<std::unique_ptr<Entry>>& list, Pred pred) {
+    auto it = std::find_if(list.begin(), list.end(), pred);
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<Entry> taken = std::move(*it);
+    list.erase(it);
+    return taken;
+}
+
+// What an object should have in the world right now.
+struct Wanted {
+    RigidBody* body = nullptr;
+    std::vector<Collider*> colliders;
+    std::vector<ConfigurableJoint*> joints;
+    bool Empty() const { return !body && colliders.empty() && joints.empty(); }
+};
+
+Wanted WantedParts(SceneObject* object) {
+    Wanted wanted;
+    if (!object || !object->IsAlive() || !object->ActiveInHierarchy()) return wanted;
+    for (const auto& component : object->Components()) {
+        if (!component->IsAlive() || !component->IsActive()) continue;
+        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && !wanted.body) wanted.body = body;
+        if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->Enabled())
+            wanted.colliders.push_back(collider);
+        if (auto* joint = dynamic_cast<ConfigurableJoint*>(component.get())) wanted.joints.push_back(joint);
+    }
+    return wanted;
+}
+
+}  // namespace
+
+void WorldImpl::MarkDirty(SceneObject& object) {
+    if (dirtyKeys_.insert(object.Token().get()).second) dirty_.push_back({HandleOf(object), &object.GetScene()});
+}
+
+void WorldImpl::SyncDirtyObjects() {
+    std::vector<Dirty> dirty;
+    dirty.swap(dirty_);
+    dirtyKeys_.clear();
+    for (const Dirty& d : dirty) Reconcile(d.object, d.scene);
+}
+
+void WorldImpl::Reconcile(const Handle<SceneObject>& handle, const Scene* scene) {
+    const LifeToken* key = handle.Token().get();
+    Wanted wanted = WantedParts(handle.Get());
+    auto found = states_.find(key);
+    if (found == states_.end()) {
+        if (wanted.Empty()) return;
+        auto state = std::make_unique<ObjectState>();
+        state->object = handle;
+        state->scene = scene;
+        found = states_.emplace(key, std::move(state)).first;
+    }
+    ObjectState& state = *found->second;
+
+    for (JointEntry* joint : std::vector<JointEntry*>(state.joints)) {
+        bool keep = std::any_of(wanted.joints.begin(), wanted.joints.end(),
+                                [&](ConfigurableJoint* j) { return SameComponent(joint->joint, *j); });
+        if (!keep) RemoveJoint(joint);
+    }
+    for (ColliderEntry* collider : std::vector<ColliderEntry*>(state.colliders)) {
+        bool keep = std::any_of(wanted.colliders.begin(), wanted.colliders.end(),
+                                [&](Collider* c) { return SameComponent(collider->collider, *c); });
+        if (!keep) RemoveCollider(collider);
+    }
+    if (state.body && (!wanted.body || !SameComponent(state.body->rigidBody, *wanted.body))) RemoveBody(state.body);
+
+    if (wanted.body && !state.body) AddBody(state, *wanted.body);
+    std::vector<ColliderEntry*> ordered;
+    for (Collider* collider : wanted.colliders) {
+        auto it = std::find_if(state.colliders.begin(), state.colliders.end(),
+                               [&](ColliderEntry* e) { return SameComponent(e->collider, *collider); });
+        ordered.push_back(it != state.colliders.end() ? *it : AddCollider(state, *collider));
+    }
+    state.colliders = std::move(ordered);
+    std::vector<JointEntry*> joints;
+    for (ConfigurableJoint* joint : wanted.joints) {
+        auto it = std::find_if(state.joints.begin(), state.joints.end(),
+                               [&](JointEntry* e) { return SameComponent(e->joint, *joint); });
+        joints.push_back(it != state.joints.end() ? *it : AddJoint(state, *joint));
+    }
+    state.joints = std::move(joints);
+
+    if (wanted.Empty()) {
+        RemoveState(key);
+        return;
+    }
+    BindShapes(state);
+}
+
+// The first collider shapes the body; the others are parts that follow the object.
+void WorldImpl::BindShapes(ObjectState& state) {
+    BodyEntry* body = state.body;
+    ColliderEntry* shaping = body && !state.colliders.empty() ? state.colliders.front() : nullptr;
+    if (body && body->shapeCollider != shaping) {
+        TakeOutOfWorld(*body);
+        body->shapeCollider = shaping;
+        body->rebuild = true;
+    }
+    for (ColliderEntry* collider : state.colliders) {
+        bool shapes = collider == shaping;
+        if (collider->shapesBody != shapes || collider->body != body) {
+            TakeOutOfWorld(*collider);
+            collider->shapesBody = shapes;
+            collider->body = body;
+            collider->rebuild = true;
+        }
+    }
+    if (body && body->rebuild && shaping) shaping->rebuild = true;
+}
+
+BodyEntry* WorldImpl::AddBody(ObjectState& state, RigidBody& rigidBody) {
+    auto entry = std::make_unique<BodyEntry>();
+    entry->rigidBody = HandleOf(rigidBody);
+    entry->owner = &state;
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_);
+    entry->body = std::make_unique<btRigidBody>(info);
+    entry->body->setActivationState(DISABLE_DEACTIVATION);
+    entry->body->setContactProcessingThreshold(0.0f);
+    entry->body->setFlags(entry->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    rigidBody.entry_ = entry.get();
+    state.body = entry.get();
+    bodies_.push_back(std::move(entry));
+    return state.body;
+}
+
+ColliderEntry* WorldImpl::AddCollider(ObjectState& state, Collider& collider) {
+    auto entry = std::make_unique<ColliderEntry>();
+    entry->collider = HandleOf(collider);
+    entry->owner = &state;
+    if (collider.physicsId_ == 0) collider.physicsId_ = nextColliderId_++;
+    entry->id = collider.physicsId_;
+    collider.entry_ = entry.get();
+    colliders_.push_back(std::move(entry));
+    return colliders_.back().get();
+}
+
+JointEntry* WorldImpl::AddJoint(ObjectState& state, ConfigurableJoint& joint) {
+    auto entry = std::make_unique<JointEntry>();
+    entry->joint = HandleOf(joint);
+    entry->owner = &state;
+    joints_.push_back(std::move(entry));
+    return joints_.back().get();
+}
+
+void WorldImpl::RemoveBody(BodyEntry* entry) {
+    for (auto& joint : joints_)
+        if (joint->boundA == entry || joint->boundB == entry) DropConstraint(*joint);
+    TakeOutOfWorld(*entry);
+    ObjectState& state = *entry->owner;
+    for (ColliderEntry* collider : state.colliders)
+        if (collider->body == entry) {
+            TakeOutOfWorld(*collider);
+            collider->body = nullptr;
+            collider->shapesBody = false;
+            collider->rebuild = true;
+        }
+    state.body = nullptr;
+    if (RigidBody* rb = entry->rigidBody.Get()) rb->entry_ = nullptr;
+    TakeFrom(bodies_, [&](const auto& b) { return b.get() == entry; });
+}
+
+void WorldImpl::RemoveCollider(ColliderEntry* entry) {
+    TakeOutOfWorld(*entry);
+    if (entry->shapesBody && entry->body) {
+        BodyEntry& body = *entry->body;
+        body.body->setCollisionShape(&emptyShape_);
+        body.body->setUserPointer(nullptr);
+        body.shapeCollider = nullptr;
+        body.rebuild = true;
+    }
+    ObjectState& state = *entry->owner;
+    std::erase(state.colliders, entry);
+    if (Collider* c = entry->collider.Get()) c->entry_ = nullptr;
+    TakeFrom(colliders_, [&](const auto& c) { return c.get() == entry; });
+}
+
+void WorldImpl::RemoveJoint(JointEntry* entry) {
+    DropConstraint(*entry);
+    std::erase(entry->owner->joints, entry);
+    TakeFrom(joints_, [&](const auto& j) { return j.get() == entry; });
+}
+
+void WorldImpl::RemoveState(const LifeToken* key) {
+    auto found = states_.find(key);
+    if (found == states_.end()) return;
+    ObjectState& state = *found->second;
+    for (JointEntry* joint : std::vector<JointEntry*>(state.joints)) RemoveJoint(joint);
+    for (ColliderEntry* collider : std::vector<ColliderEntry*>(state.colliders)) RemoveCollider(collider);
+    if (state.body) RemoveBody(state.body);
+    states_.erase(found);
+}
+
+}  // namespace herd::detail
