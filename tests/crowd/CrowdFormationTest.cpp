@@ -193,8 +193,8 @@ TEST_F(CrowdFormationTest, AnAddedPersonWaitsUntilItsCarrierCatchesUpThenFliesFo
     game.Frames(60);
     EXPECT_EQ(person.GetTransform().Position(), ahead) << "waits while ahead of its carrier";
     EXPECT_NE(person.Parent(), &carrier);
-    // Bring the person back level with its carrier: the flight starts at the next end of frame.
-    person.GetTransform().SetPosition(carrier.GetTransform().Position() - glm::vec3(0, 0, 0.01f));
+    // Put the person behind its carrier: the flight starts at the next end of frame.
+    person.GetTransform().SetPosition(carrier.GetTransform().Position() - glm::vec3(0, 0, 0.5f));
     int frames = 0;
     while (person.Parent() != &carrier && frames < 100) {
         game.Frame();
