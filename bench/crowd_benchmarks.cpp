@@ -12,6 +12,7 @@
 #include "crowd/FormationCompaction.h"
 #include "crowd/PoissonDiscSampler.h"
 #include "platform/log/Log.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Random.h"
 #include "platform/scene/Scene.h"
 
@@ -70,6 +71,8 @@ void BM_RunningCrowdFrame(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) level.host->GetRuntime().Frame(0.02);
     for (auto _ : state) level.host->GetRuntime().Frame(0.02);
     state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
+    if (PhysicsWorld* world = PhysicsWorld::Of(level.host->GetRuntime().CurrentScene()))
+        state.counters["touching_pairs"] = world->Stats().touchingPairs;
     state.counters["per_person_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(level.crowd->PersonList().size()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
