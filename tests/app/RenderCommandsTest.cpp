@@ -5,28 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Pictures.h"
+#include "support/RunHerdline.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
-RunResult Shell(const std::string& command) {
-    RunResult result{-1, {}};
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 std::string Herdline() { return HERDLINE_BINARY; }
 std::string Showcase() { return (AssetsDir() / "scenes/samples/render_showcase.json").string(); }
@@ -51,7 +36,7 @@ protected:
 
 TEST_F(RenderCommands, SimCapturesEveryKthFrameAndReportsTheDrawFigures) {
     fs::path frames = dir.Path() / "frames";
-    RunResult run = Shell(Herdline() + " sim --scene " + Showcase() + " --frames 61 --capture-every 30 --screen 270x480" +
+    RunResult run = RunShell(Herdline() + " sim --scene " + Showcase() + " --frames 61 --capture-every 30 --screen 270x480" +
                         " --capture " + frames.string() + " --data-dir " + dir.Path().string() + " --report " +
                         (dir.Path() / "r.json").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -71,17 +56,17 @@ TEST_F(RenderCommands, SimCapturesEveryKthFrameAndReportsTheDrawFigures) {
 
 TEST_F(RenderCommands, SimWritesChosenScreenshotsAndDrawsNothingUnasked) {
     fs::path shot = dir.Path() / "shot.png";
-    RunResult run = Shell(Herdline() + " sim --scene " + Showcase() + " --frames 5 --screen 135x240 --screenshot 4=" +
+    RunResult run = RunShell(Herdline() + " sim --scene " + Showcase() + " --frames 5 --screen 135x240 --screenshot 4=" +
                         shot.string() + " --data-dir " + dir.Path().string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Image(shot).width, 135);
 
-    RunResult plain = Shell(Herdline() + " sim --frames 5 --data-dir " + dir.Path().string() + " --report " +
+    RunResult plain = RunShell(Herdline() + " sim --frames 5 --data-dir " + dir.Path().string() + " --report " +
                           (dir.Path() / "plain.json").string());
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     EXPECT_FALSE(nlohmann::json::parse(std::ifstream(dir.Path() / "plain.json")).contains("render"));
 
-    RunResult late = Shell(Herdline() + " sim --frames 5 --screenshot 9=" + shot.string() + " --data-dir " +
+    RunResult late = RunShell(Herdline() + " sim --frames 5 --screenshot 9=" + shot.string() + " --data-dir " +
                          dir.Path().string());
     EXPECT_EQ(late.exitCode, 1) << "a screenshot that was never taken is a failure\n" << late.output;
     EXPECT_NE(late.output.find("frame 9"), std::string::npos) << late.output;
@@ -102,27 +87,27 @@ TEST(RenderOptions, BadValuesNameTheOptionAndExitWithTwo) {
         {"play --seconds -3", "--seconds expects a number"},
     };
     for (auto& c : cases) {
-        RunResult run = Shell(Herdline() + " " + c[0]);
+        RunResult run = RunShell(Herdline() + " " + c[0]);
         EXPECT_EQ(run.exitCode, 2) << c[0] << "\n" << run.output;
         EXPECT_NE(run.output.find(c[1]), std::string::npos) << c[0] << "\n" << run.output;
     }
     for (const char* command : {"sim", "play"}) {
-        RunResult help = Shell(Herdline() + " " + command + " --help");
+        RunResult help = RunShell(Herdline() + " " + command + " --help");
         EXPECT_EQ(help.exitCode, 0);
         for (const char* option : {"--capture", "--capture-every"})
             EXPECT_NE(help.output.find(option), std::string::npos) << command << " " << option;
     }
-    RunResult play = Shell(Herdline() + " play --help");
+    RunResult play = RunShell(Herdline() + " play --help");
     for (const char* option : {"--screenshot-after", "--size", "--headless", "--seconds", "--scene", "--level"})
         EXPECT_NE(play.output.find(option), std::string::npos) << option;
-    RunResult sim = Shell(Herdline() + " sim --help");
+    RunResult sim = RunShell(Herdline() + " sim --help");
     for (const char* option : {"--screenshot", "--screen"})
         EXPECT_NE(sim.output.find(option), std::string::npos) << option;
 }
 
 TEST(PlayCommand, WithoutADisplayItSaysSoOnceAndPlaysHeadlessStartingByItself) {
     TempDir dir;
-    RunResult run = Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + Herdline() + " play --seconds 4 --data-dir " +
+    RunResult run = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + Herdline() + " play --seconds 4 --data-dir " +
                         dir.Path().string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("no display"), run.output.rfind("no display")) << "one line\n" << run.output;
@@ -144,13 +129,13 @@ protected:
     void SetUp() override {
         RenderCommands::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (Shell("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
+        if (RunShell("command -v xvfb-run").exitCode != 0) GTEST_SKIP() << "xvfb-run is not installed";
     }
 };
 
 TEST_F(PlayInAWindow, ScreenshotAfterRunsThatManyFramesInAWindowAndWritesTheLast) {
     fs::path shot = dir.Path() / "shot.png";
-    RunResult run = Shell("xvfb-run -a " + Herdline() + " play --screenshot-after 120 " + shot.string() +
+    RunResult run = RunShell("xvfb-run -a " + Herdline() + " play --screenshot-after 120 " + shot.string() +
                         " --data-dir " + dir.Path().string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("no display"), std::string::npos) << "a real window\n" << run.output;
@@ -162,7 +147,7 @@ TEST_F(PlayInAWindow, ScreenshotAfterRunsThatManyFramesInAWindowAndWritesTheLast
 
 TEST_F(PlayInAWindow, TheWindowDrawsTheSceneItPlays) {
     fs::path shot = dir.Path() / "showcase.png";
-    RunResult run = Shell("xvfb-run -a " + Herdline() + " play --scene " + Showcase() + " --screenshot-after 10 " +
+    RunResult run = RunShell("xvfb-run -a " + Herdline() + " play --scene " + Showcase() + " --screenshot-after 10 " +
                         shot.string() + " --data-dir " + dir.Path().string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     FrameImage image = Image(shot);

@@ -16,10 +16,10 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
-inline RunResult RunHerdline(const std::string& args) {
-    std::string command = std::string(HERDLINE_BINARY) + " " + args + " 2>&1";
+// Runs a shell command and gathers its output.
+inline RunResult RunShell(const std::string& command) {
     RunResult result{-1, {}};
-    FILE* pipe = ::popen(command.c_str(), "r");
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
@@ -27,6 +27,9 @@ inline RunResult RunHerdline(const std::string& args) {
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+// Runs the herdline executable this build made.
+inline RunResult RunHerdline(const std::string& args) { return RunShell(std::string(HERDLINE_BINARY) + " " + args); }
 
 inline nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
