@@ -68,7 +68,8 @@ void BM_RunningCrowdFrame(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     RunningCrowd level(persons, persons * 5 / 4);
     EventManager::GameStartEvent();
-    for (int i = 0; i < 20; ++i) level.host->GetRuntime().Frame(0.02);
+    // Past the start: the springs have settled into the run (about 6 s of play).
+    for (int i = 0; i < 300; ++i) level.host->GetRuntime().Frame(0.02);
     for (auto _ : state) level.host->GetRuntime().Frame(0.02);
     state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
     if (PhysicsWorld* world = PhysicsWorld::Of(level.host->GetRuntime().CurrentScene()))
@@ -85,7 +86,10 @@ BENCHMARK(BM_RunningCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::
 void BM_StandingCrowdFrame(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     RunningCrowd level(persons, persons * 5 / 4);
-    for (int i = 0; i < 20; ++i) level.host->GetRuntime().Frame(0.02);
+    for (int i = 0; i < 300; ++i) {
+        level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
+        level.host->GetRuntime().Frame(0.02);
+    }
     for (auto _ : state) {
         level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
         level.host->GetRuntime().Frame(0.02);
