@@ -28,8 +28,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (worldDirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // translate * rotate * scale written out: the same values without two matrix products.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         if (parent_) {
             world_ = parent_->LocalToWorld() * local;
             worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);

@@ -90,7 +90,9 @@ void WorldImpl::Step(float dt) {
 void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+        // Damping costs two powers per body; most bodies have none.
+        bool damped = body->getLinearDamping() > 0.0f || body->getAngularDamping() > 0.0f;
+        if (damped && !body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
     }
 }
 

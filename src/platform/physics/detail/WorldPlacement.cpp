@@ -160,18 +160,18 @@ void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
         ApplyMass(entry, wanted);
 
     const Transform& t = rb->GetTransform();
-    if (!entry.placed || t.WorldVersion() != entry.version) PushBody(entry);
+    bool moved = !entry.placed || t.WorldVersion() != entry.version;
+    if (moved) PushBody(entry);
 
-    btRigidBody& body = *entry.body;
     if (rb->velocityPending_) {
-        if (entry.Dynamic()) body.setLinearVelocity(ToBt(rb->pendingVelocity_) * LockFactor(entry.built.locks));
+        if (entry.Dynamic()) entry.body->setLinearVelocity(ToBt(rb->pendingVelocity_) * LockFactor(entry.built.locks));
         rb->velocityPending_ = false;
     }
     if (rb->pendingForce_ != glm::vec3(0.0f)) {
-        if (entry.Dynamic()) body.applyCentralForce(ToBt(rb->pendingForce_));
+        if (entry.Dynamic()) entry.body->applyCentralForce(ToBt(rb->pendingForce_));
         rb->pendingForce_ = glm::vec3(0.0f);
     }
-    glm::vec3 origin = t.Position();
+    glm::vec3 origin = moved ? t.Position() : entry.lastOrigin;
     entry.kinematicVelocity = entry.placed && dt > 0.0f ? (origin - entry.lastOrigin) / dt : glm::vec3(0.0f);
     entry.lastOrigin = origin;
     entry.placed = true;
@@ -242,11 +242,11 @@ void WorldImpl::ApplyMass(BodyEntry& entry, const BodyBuild& build) {
 void WorldImpl::PushBody(BodyEntry& entry) {
     const Transform& t = entry.rigidBody.Get()->GetTransform();
     glm::quat rotation = t.Rotation();
-    btTransform placement = MakeTransform(t.Position() + rotation * entry.offset, rotation);
-    btRigidBody& body = *entry.body;
     entry.rotation = rotation;
     entry.version = t.WorldVersion();
     if (!entry.built.inWorld) return;  // a kinematic anchor for joints only, read from lastOrigin
+    btTransform placement = MakeTransform(t.Position() + rotation * entry.offset, rotation);
+    btRigidBody& body = *entry.body;
     if (entry.Dynamic()) {
         body.setCenterOfMassTransform(placement);
     } else if (entry.inWorld && entry.placed) {
