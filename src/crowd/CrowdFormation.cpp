@@ -308,7 +308,7 @@ void CrowdController::SortAListByDistance(std::vector<Handle<SceneObject>>& list
     formation::SortByDistance(order, positions, DistanceOrigin(*this));
     std::vector<Handle<SceneObject>> sorted;
     sorted.reserve(list.size());
-    for (int i : order) sorted.push_back(list[static_cast<std::size_t>(i)]);
+    for (int i : order) sorted.push_back(std::move(list[static_cast<std::size_t>(i)]));
     list = std::move(sorted);
 }
 
