@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -52,8 +53,9 @@ public:
     int SlotCount() const { return static_cast<int>(slots.size()); }
     SceneObject* Slot(int i) const;
     SceneObject* Carrier(int i) const;
-    const std::vector<Handle<SceneObject>>& EmptyPositions() const { return emptyPositionsList; }
-    const std::vector<Handle<SceneObject>>& FilledPositions() const { return filledPositionsList; }
+    // The free and the taken slots, each nearest the follow body first as of the last sorting.
+    std::vector<SceneObject*> EmptyPositions() const { return SlotsOf(emptyPositionsList); }
+    std::vector<SceneObject*> FilledPositions() const { return SlotsOf(filledPositionsList); }
 
     void OnCreated() override { InitialRayCalculation(); }
     void OnActivated() override { SetEvents(true); }
@@ -96,16 +98,16 @@ private:
     void CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder, SceneObject& carrierHolder);
     void Recolour(SceneObject& person) const;
     void UpdateCrowdInfoText();
-    void SortAListByDistance(std::vector<Handle<SceneObject>>& list) const;
-    void ShiftListElements(std::vector<Handle<SceneObject>>& removeList, std::vector<Handle<SceneObject>>& addList,
-                           SceneObject& element);
+    void SortAListByDistance(std::vector<int>& list) const;
+    static void ShiftListElements(std::vector<int>& removeList, std::vector<int>& addList, int element);
+    std::vector<glm::vec3> SlotPositions(std::initializer_list<const std::vector<int>*> lists) const;
+    std::vector<SceneObject*> SlotsOf(const std::vector<int>& list) const;
     void ShiftPositions();
     void CheckForPersonCount();
     void OnDefeat();
-    int SlotIndexOf(const SceneObject& slot) const;
     int CarrierIndexOf(const SceneObject& carrier) const;
-    // The carrier still tied to the slot, or null once its joint broke.
-    SceneObject* CarrierOfSlot(const SceneObject& slot) const;
+    // The carrier still tied to slot i, or null once its joint broke.
+    SceneObject* CarrierOfSlot(int slot) const;
     void SetCarrierLayerForPerson(SceneObject& carrier) const;
     SceneObject* LabelHolder() const;
     Routine CO_CrowdCanditateDistanceCheck(Handle<SceneObject> parent, Handle<SceneObject> candidate);
@@ -125,11 +127,11 @@ private:
     std::vector<Handle<SceneObject>> personList;
     std::vector<Handle<SceneObject>> springList;
     std::vector<Handle<SceneObject>> slots;
-    // Slot and carrier objects to their index: carrier i belongs to slot i.
-    std::unordered_map<const SceneObject*, int> slotIndex;
+    // Carrier objects to their index: carrier i belongs to slot i.
     std::unordered_map<const SceneObject*, int> carrierIndex;
-    std::vector<Handle<SceneObject>> emptyPositionsList;
-    std::vector<Handle<SceneObject>> filledPositionsList;
+    // Slots by index into `slots`: without a person, and with one (also while it flies in).
+    std::vector<int> emptyPositionsList;
+    std::vector<int> filledPositionsList;
     Handle<SceneObject> positionParent;
     Handle<RandomDistributor> distributor;  // its point list is the formation's
     int currentCrowdSize = 0;

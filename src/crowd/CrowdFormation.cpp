@@ -73,7 +73,6 @@ void CrowdController::SceneStart() {
     personList.clear();
     springList.clear();
     slots.clear();
-    slotIndex.clear();
     carrierIndex.clear();
     positionParent = HandleOf(Object().Child(kSlotHolderChild));
     CreateCrowd();
@@ -101,12 +100,12 @@ void CrowdController::CreateCrowd() {
         if (!person) break;  // the pool ran dry: the crowd starts with what it got
         if (characterMaterial.IsSet()) Recolour(*person);
         AddToCrowd(*person, true);
-        filledPositionsList.push_back(slots[static_cast<std::size_t>(idx)]);
+        filledPositionsList.push_back(idx);
     }
     if (static_cast<int>(personList.size()) == n - 1) return;  // full: the one free slot is not listed
     for (int idx = 0; idx < n; ++idx)
         if (springList[static_cast<std::size_t>(idx)]->ChildCount() == 0)
-            emptyPositionsList.push_back(slots[static_cast<std::size_t>(idx)]);
+            emptyPositionsList.push_back(idx);
     SortAListByDistance(filledPositionsList);
     SortAListByDistance(emptyPositionsList);
     ShiftPositions();
@@ -146,7 +145,6 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     }
     carrier.SetLayer(ConstantContainer::LayerNames::CROWD_HOLLOW);
 
-    slotIndex[&slot] = static_cast<int>(slots.size());
     carrierIndex[&carrier] = static_cast<int>(springList.size());
     slots.push_back(HandleOf(slot));
     springList.push_back(HandleOf(carrier));
@@ -174,15 +172,14 @@ void CrowdController::AddToCrowd(SceneObject& character, bool bIsInitialCall) {
     const int n = SlotCount();
     if (static_cast<int>(personList.size()) >= n - 1) return;
     SceneObject* carrier = nullptr;
-    SceneObject* slot = nullptr;
+    int slot = -1;
     if (bIsInitialCall) {
         carrier = Carrier(currentCrowdSize);
     } else {
         // The nearest free slot whose carrier is still tied to it.
-        for (const Handle<SceneObject>& free : emptyPositionsList) {
-            if (!free.Get()) continue;
-            if ((carrier = CarrierOfSlot(*free))) {
-                slot = free.Get();
+        for (int free : emptyPositionsList) {
+            if ((carrier = CarrierOfSlot(free))) {
+                slot = free;
                 break;
             }
         }
@@ -196,7 +193,7 @@ void CrowdController::AddToCrowd(SceneObject& character, bool bIsInitialCall) {
         character.GetTransform().SetParent(&carrier->GetTransform(), true);
         character.GetTransform().SetLocalPosition(glm::vec3(0.0f));
     } else {
-        ShiftListElements(emptyPositionsList, filledPositionsList, *slot);
+        ShiftListElements(emptyPositionsList, filledPositionsList, slot);
         StartRoutine(CO_CrowdCanditateDistanceCheck(HandleOf(*carrier), HandleOf(character)));
         if (crowdType == ECrowdType::Player) Recolour(character);
     }
@@ -252,7 +249,7 @@ void CrowdController::RemoveFromCrowd(SceneObject& character) {
     if (pool) pool->ReinsertObjectToPool(poolObjectTypeCharacter, character);
 
     // Carrier i belongs to slot i even once its joint broke.
-    ShiftListElements(filledPositionsList, emptyPositionsList, *Slot(index));
+    ShiftListElements(filledPositionsList, emptyPositionsList, index);
     SortAListByDistance(filledPositionsList);
     SortAListByDistance(emptyPositionsList);
     std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.GetUnchecked() == &character; });
@@ -266,21 +263,23 @@ bool CrowdController::IsCrowdHasEmptySlots() const {
     return static_cast<int>(personList.size()) < SlotCount() - 1;
 }
 
-int CrowdController::SlotIndexOf(const SceneObject& slot) const {
-    auto it = slotIndex.find(&slot);
-    return it == slotIndex.end() ? -1 : it->second;
-}
-
 int CrowdController::CarrierIndexOf(const SceneObject& carrier) const {
     auto it = carrierIndex.find(&carrier);
     return it == carrierIndex.end() ? -1 : it->second;
 }
 
-SceneObject* CrowdController::CarrierOfSlot(const SceneObject& slot) const {
-    SceneObject* carrier = Carrier(SlotIndexOf(slot));
+SceneObject* CrowdController::CarrierOfSlot(int slot) const {
+    SceneObject* carrier = Carrier(slot);
     if (!carrier) return nullptr;
     auto* joint = carrier->GetComponent<ConfigurableJoint>();
     return joint && !joint->IsBroken() ? carrier : nullptr;
+}
+
+std::vector<SceneObject*> CrowdController::SlotsOf(const std::vector<int>& list) const {
+    std::vector<SceneObject*> objects;
+    objects.reserve(list.size());
+    for (int i : list) objects.push_back(Slot(i));
+    return objects;
 }
 
 void CrowdController::UpdateCrowdInfoText() {
@@ -296,48 +295,35 @@ glm::vec3 DistanceOrigin(const CrowdController& crowd) {
 
 }  // namespace
 
-void CrowdController::SortAListByDistance(std::vector<Handle<SceneObject>>& list) const {
-    std::vector<glm::vec3> positions;
-    std::vector<int> order;
-    positions.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        SceneObject* slot = list[i].Get();
-        positions.push_back(slot ? slot->GetTransform().Position() : glm::vec3(0.0f));
-        order.push_back(static_cast<int>(i));
-    }
-    formation::SortByDistance(order, positions, DistanceOrigin(*this));
-    std::vector<Handle<SceneObject>> sorted;
-    sorted.reserve(list.size());
-    for (int i : order) sorted.push_back(std::move(list[static_cast<std::size_t>(i)]));
-    list = std::move(sorted);
+// World positions of the listed slots, at their indices (the others are unused).
+std::vector<glm::vec3> CrowdController::SlotPositions(std::initializer_list<const std::vector<int>*> lists) const {
+    std::vector<glm::vec3> positions(slots.size());
+    for (const std::vector<int>* list : lists)
+        for (int i : *list)
+            if (SceneObject* slot = slots[static_cast<std::size_t>(i)].Get()) positions[static_cast<std::size_t>(i)] = slot->GetTransform().Position();
+    return positions;
 }
 
-void CrowdController::ShiftListElements(std::vector<Handle<SceneObject>>& removeList,
-                                        std::vector<Handle<SceneObject>>& addList, SceneObject& element) {
-    std::erase_if(removeList, [&](const Handle<SceneObject>& h) { return h.GetUnchecked() == &element; });
-    addList.push_back(HandleOf(element));
+void CrowdController::SortAListByDistance(std::vector<int>& list) const {
+    formation::SortByDistance(list, SlotPositions({&list}), DistanceOrigin(*this));
+}
+
+void CrowdController::ShiftListElements(std::vector<int>& removeList, std::vector<int>& addList, int element) {
+    std::erase(removeList, element);
+    addList.push_back(element);
 }
 
 void CrowdController::ShiftPositions() {
     if (emptyPositionsList.empty()) return;
-    std::vector<glm::vec3> positions(slots.size());
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (SceneObject* slot = slots[i].Get()) positions[i] = slot->GetTransform().Position();
-    auto toIndices = [&](const std::vector<Handle<SceneObject>>& list) {
-        std::vector<int> indices;
-        indices.reserve(list.size());
-        for (const Handle<SceneObject>& h : list) indices.push_back(h.Get() ? SlotIndexOf(*h) : -1);
-        std::erase(indices, -1);
-        return indices;
-    };
-    const std::vector<int> filled = toIndices(filledPositionsList);
-    std::vector<int> empty = toIndices(emptyPositionsList);
+    std::vector<glm::vec3> positions = SlotPositions({&filledPositionsList, &emptyPositionsList});
     const std::vector<glm::vec3> before = positions;
-    formation::ShiftPositions(filled, empty, positions, DistanceOrigin(*this));
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        if (positions[i] != before[i]) slots[i]->GetTransform().SetPosition(positions[i]);
-    emptyPositionsList.clear();
-    for (int i : empty) emptyPositionsList.push_back(slots[static_cast<std::size_t>(i)]);
+    formation::ShiftPositions(filledPositionsList, emptyPositionsList, positions, DistanceOrigin(*this));
+    for (int i : filledPositionsList)
+        if (positions[static_cast<std::size_t>(i)] != before[static_cast<std::size_t>(i)])
+            slots[static_cast<std::size_t>(i)]->GetTransform().SetPosition(positions[static_cast<std::size_t>(i)]);
+    for (int i : emptyPositionsList)
+        if (positions[static_cast<std::size_t>(i)] != before[static_cast<std::size_t>(i)])
+            slots[static_cast<std::size_t>(i)]->GetTransform().SetPosition(positions[static_cast<std::size_t>(i)]);
 }
 
 void CrowdController::CheckForPersonCount() {

@@ -27,7 +27,7 @@ protected:
     int Count(const std::vector<std::string>& list, const std::string& what) {
         return static_cast<int>(std::count(list.begin(), list.end(), what));
     }
-    float DistanceFromFollowBody(CrowdController& crowd, const Handle<SceneObject>& slot) {
+    float DistanceFromFollowBody(CrowdController& crowd, const SceneObject* slot) {
         return glm::distance(slot->GetTransform().Position(), crowd.FollowBody()->Position());
     }
 
@@ -233,8 +233,8 @@ TEST_F(CrowdFormationTest, ABrokenJointIsSkippedWhenAddingAndItsPersonCanStillBe
     person.GetTransform().SetPosition(crowd.GetTransform().Position() - glm::vec3(0, 0, 3));
     crowd.AddToCrowd(person, false);
     EXPECT_EQ(crowd.CrowdSize(), 4);
-    EXPECT_TRUE(std::none_of(crowd.FilledPositions().begin(), crowd.FilledPositions().end(),
-                             [&](const Handle<SceneObject>& s) { return s.Get() == &nearestFree; }))
+    const std::vector<SceneObject*> filled = crowd.FilledPositions();
+    EXPECT_TRUE(std::none_of(filled.begin(), filled.end(), [&](const SceneObject* s) { return s == &nearestFree; }))
         << "the slot whose carrier broke loose gets nobody";
     SceneObject& rider = *crowd.Carrier(0)->Child(0);
     crowd.RemoveFromCrowd(rider);
