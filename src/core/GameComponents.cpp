@@ -11,6 +11,7 @@
 #include "drawing/PoolManager.h"
 #include "drawing/WallPiece.h"
 #include "level/EnemyController.h"
+#include "level/TrackLayout.h"
 #include "presentation/CameraManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/HapticManager.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents(ComponentRegistry& registry) {
     registry.Register<WallPiece>("WallPiece");
     registry.Register<HitParticleController>("HitParticleController");
     registry.Register<EnemyController>("EnemyController");
+    registry.Register<TrackLayout>("TrackLayout");
     registry.Register<CameraManager>("CameraManager");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
