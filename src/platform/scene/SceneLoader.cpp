@@ -121,9 +121,11 @@ SceneObject* SceneLoader::Context::ResolvePath(const std::string& path, SceneObj
 
 SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::string& file, SceneObject* parent,
                                                SceneObject* base, const std::string& parentPath) {
-    std::string guessName = node.is_object() && node.contains("name") && node["name"].is_string()
-                                ? node["name"].get<std::string>()
-                                : std::string("?");
+    std::string guessName = "?";
+    if (node.is_object() && node.contains("name") && node["name"].is_string())
+        guessName = node["name"].get<std::string>();
+    else if (node.is_object() && node.contains("template") && node["template"].is_string())
+        guessName = node["template"].get<std::string>();  // an unnamed instance takes its template's name
     std::string path = parentPath.empty() ? guessName : parentPath + "/" + guessName;
     if (!node.is_object()) {
         Error(file, parentPath.empty() ? "objects" : parentPath, "children", "expected an object, got " + Describe(node));

@@ -107,6 +107,47 @@ TEST_F(SceneLoaderTest, TemplateInstancesTakeOverridesAndKeepTheirOwnReferences)
     EXPECT_EQ(scene.Find("First")->GetTransform().Position(), glm::vec3(5, 0, 0));
 }
 
+// A level kit is a template of templates; the level still reaches every part.
+TEST_F(SceneLoaderTest, TemplatesPlaceTemplatesAndTheSceneOverridesTheirNestedParts) {
+    Project project = MakeProject();
+    WriteTemplate("Pair", {{"name", "Pair"},
+                           {"components", {{{"type", "Recorder"}, {"label", "pair"}, {"target", "Right/Tip"}}}},
+                           {"children",
+                            {{{"template", "Marker"}, {"name", "Left"}, {"overrides", {{"Recorder", {{"number", 2}}}}}},
+                             {{"template", "Marker"},
+                              {"name", "Right"},
+                              {"overrides", {{"Tip:Recorder", {{"target", "Left"}}}}}}}}});
+    TestGame game(project);
+    game.LoadScene({{"name", "Nested"},
+                    {"objects",
+                     {{{"name", "Outside"}},
+                      {{"template", "Pair"},
+                       {"name", "Kit"},
+                       {"overrides",
+                        {{"Left:Recorder", {{"amount", 1.5}}}, {"Left/Tip:Recorder", {{"target", "Outside"}}}}}}}}});
+    ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
+    Scene& scene = game.CurrentScene();
+    auto recorder = [&](const char* path) { return scene.Find(path)->GetComponent<Recorder>(); };
+    EXPECT_EQ(recorder("Kit")->target.Get(), scene.Find("Kit/Right/Tip")) << "paths of the outer template";
+    EXPECT_EQ(recorder("Kit/Left")->number, 2) << "the outer template's override";
+    EXPECT_FLOAT_EQ(recorder("Kit/Left")->amount, 1.5f) << "the scene's override of a nested instance";
+    EXPECT_EQ(recorder("Kit/Left")->target.Get(), scene.Find("Kit/Left/Tip")) << "the inner template's own paths";
+    EXPECT_EQ(recorder("Kit/Right/Tip")->target.Get(), scene.Find("Kit/Left"))
+        << "an override in a template reads paths from that template's root";
+    EXPECT_EQ(recorder("Kit/Left/Tip")->target.Get(), scene.Find("Outside"))
+        << "an override in the scene reads scene paths, also below a nested instance";
+}
+
+TEST_F(SceneLoaderTest, ATemplateThatContainsItselfThroughAnotherIsOneErrorNotARecursion) {
+    MakeProject();
+    WriteTemplate("Outer", {{"name", "Outer"}, {"children", {{{"template", "Inner"}}}}});
+    WriteTemplate("Inner", {{"name", "Inner"}, {"children", {{{"template", "Outer"}}}}});
+    std::vector<std::string> errors = BuildErrors({{{"template", "Outer"}, {"name", "Loop"}}});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].ends_with("Inner.json: Loop/Inner/Outer: template: template \"Outer\" contains itself"))
+        << errors[0];
+}
+
 TEST_F(SceneLoaderTest, InstantiateAtRunTimeRunsHooksInsideTheCall) {
     TestGame game(MakeProject());
     game.LoadScene({{"name", "Empty"}, {"objects", json::array()}});
