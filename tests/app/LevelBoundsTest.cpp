@@ -62,8 +62,9 @@ struct LevelRun {
     std::vector<std::string> problems;  // persons or track edges found outside the picture
 };
 
-// Persons this close to the follow body run in its formation; one caught on a block
-// corner is left behind (and out of the picture) by design of the formation.
+// Persons this close to the follow body run in its formation. A carrier caught on a
+// block's face stays behind there (the formation does not free it) and leaves the
+// picture; that is the crowd's matter, so only the track bounds it.
 constexpr float kFormationReach = 4.0f;
 
 void Look(Scene& scene, const Room& room, long long frame, std::vector<std::string>& problems) {
