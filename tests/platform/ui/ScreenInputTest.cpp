@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,45 @@ TEST_F(ScreenInputTest, OnClickDataIsCheckedWhenTheSceneLoads) {
         ASSERT_EQ(errors.size(), 1u) << c.expected;
         EXPECT_NE(errors[0].find("ui.json: Canvas/Front: "), std::string::npos) << errors[0];
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(ScreenInputTest, TemplatePathsInOnClickStayInsideTheirInstanceUnlessAnOverrideSaysOtherwise) {
+    TempDir assets;
+    Project project = GameProject();
+    project.SetAssetsDir(assets.Path());
+    std::filesystem::create_directories(project.TemplatesDir());
+    std::ofstream(project.TemplatesDir() / "Dialog.json")
+        << CanvasNode("Dialog", {ButtonNode("Close", {0, 0}, {{"onClick", {{{"object", "Panel"}, {"active", false}}}}}),
+                                 {{"name", "Panel"}}})
+               .dump();
+    const json toElsewhere = {{"Close:Button", {{"onClick", {{{"object", "Elsewhere"}, {"active", true}}}}}}};
+    struct Case {
+        const char* what;
+        json secondOverrides;
+        std::vector<bool> active;  // First/Panel, Second/Panel, Elsewhere after a click on both Closes
+    };
+    const Case cases[] = {
+        {"own panel", json::object(), {true, false, false}},
+        {"overridden to a scene path", toElsewhere, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        TestGame dialogs(project);
+        dialogs.LoadScene({{"name", "Dialogs"},
+                           {"objects",
+                            {{{"template", "Dialog"}, {"name", "First"}},
+                             {{"template", "Dialog"}, {"name", "Second"}, {"overrides", c.secondOverrides}},
+                             {{"name", "Elsewhere"}, {"active", false}}}}});
+        ASSERT_FALSE(dialogs.GetRuntime().Failed()) << dialogs.GetRuntime().Failure();
+        // Both Closes lie on the same spot: the later canvas, Second's, takes the press.
+        dialogs.GetRuntime().GetPointer().QueueDown(kCentre);
+        dialogs.GetRuntime().GetPointer().QueueUp();
+        dialogs.Frame();
+        Scene& scene = dialogs.CurrentScene();
+        EXPECT_EQ((std::vector<bool>{scene.Find("First/Panel")->ActiveSelf(), scene.Find("Second/Panel")->ActiveSelf(),
+                                     scene.Find("Elsewhere")->ActiveSelf()}),
+                  c.active)
+            << c.what;
     }
 }
 
