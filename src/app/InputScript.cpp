@@ -9,6 +9,9 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/ScreenElement.h"
 
 namespace herd {
 
@@ -20,6 +23,16 @@ bool ReadPair(const json& value, glm::vec2& out) {
     if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) return false;
     out = {value[0].get<float>(), value[1].get<float>()};
     return true;
+}
+
+// A name from the script as a JSON string, so what is not printable shows escaped.
+std::string Quoted(const std::string& text) { return json(text).dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// The first active screen element on a canvas whose object has that name, in scene order.
+const ScreenElement* ElementNamed(const Scene& scene, const std::string& name) {
+    for (const ScreenElement* element : scene.FindAll<ScreenElement>())
+        if (element->IsActive() && element->GetCanvas() && element->Object().Name() == name) return element;
+    return nullptr;
 }
 
 }  // namespace
@@ -42,16 +55,20 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         };
         if (!entry.is_object()) return fail("expected an object such as {\"frame\": 30, \"down\": [x, y]}");
         for (auto& [key, value] : entry.items())
-            if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start")
+            if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start" &&
+                key != "click")
                 return fail(key + ": unknown key");
         auto frame = entry.find("frame");
         if (frame == entry.end() || !frame->is_number_integer() || frame->get<long long>() < 0)
             return fail("frame: expected a frame number 0 or above");
         Action action;
         action.frame = frame->get<long long>();
+        action.entry = i;
         const int kinds = static_cast<int>(entry.contains("down")) + static_cast<int>(entry.contains("move")) +
-                          static_cast<int>(entry.contains("up")) + static_cast<int>(entry.contains("start"));
-        if (kinds != 1) return fail("expected exactly one of \"down\", \"move\", \"up\" or \"start\"");
+                          static_cast<int>(entry.contains("up")) + static_cast<int>(entry.contains("start")) +
+                          static_cast<int>(entry.contains("click"));
+        if (kinds != 1) return fail("expected exactly one of \"down\", \"move\", \"up\", \"click\" or \"start\"");
+        const json* click = entry.contains("click") ? &entry["click"] : nullptr;
         if (auto start = entry.find("start"); start != entry.end()) {
             if (*start != true) return fail("start: expected true");
             action.kind = Kind::StartGame;
@@ -59,9 +76,14 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
             if (*up != true) return fail("up: expected true");
             if (entry.contains("world")) return fail("world: an \"up\" has no position");
             action.kind = Kind::Up;
+        } else if (click && click->is_string()) {
+            if (click->get<std::string>().empty()) return fail("click: expected the name of a screen element's object");
+            if (entry.contains("world")) return fail("world: a click on an element has no ground point");
+            action.kind = Kind::Click;
+            action.element = click->get<std::string>();
         } else {
-            const char* key = entry.contains("down") ? "down" : "move";
-            action.kind = entry.contains("down") ? Kind::Down : Kind::Move;
+            const char* key = click ? "click" : entry.contains("down") ? "down" : "move";
+            action.kind = click ? Kind::Click : entry.contains("down") ? Kind::Down : Kind::Move;
             const json& value = entry[key];
             // A ground point either inside the action or beside it.
             const json* world = value.is_object() && value.contains("world") ? &value["world"] : nullptr;
@@ -75,7 +97,10 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
                 action.world = ground;
             } else {
                 glm::vec2 pixel;
-                if (!ReadPair(value, pixel)) return fail(std::string(key) + ": expected [x, y] in screen pixels");
+                if (!ReadPair(value, pixel))
+                    return fail(std::string(key) + (click ? ": expected [x, y] in screen pixels, {\"world\": [x, z]} or "
+                                                            "the name of a screen element's object"
+                                                          : ": expected [x, y] in screen pixels"));
                 action.screen = pixel;
             }
         }
@@ -83,11 +108,15 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
     }
     std::stable_sort(script.actions_.begin(), script.actions_.end(),
                      [](const Action& a, const Action& b) { return a.frame < b.frame; });
+    script.fileName_ = name;
     return script;
 }
 
-void InputScript::Feed(Runtime& runtime, long long frame) const {
+bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) const {
     Pointer& pointer = runtime.GetPointer();
+    // A click's release comes first on the frame after its press.
+    for (const Action& action : actions_)
+        if (action.kind == Kind::Click && action.frame + 1 == frame) pointer.QueueUp();
     for (const Action& action : actions_) {
         if (action.frame != frame) continue;
         if (action.kind == Kind::StartGame) {
@@ -99,17 +128,26 @@ void InputScript::Feed(Runtime& runtime, long long frame) const {
             continue;
         }
         glm::vec2 pixel = action.screen.value_or(glm::vec2(0.0f));
-        if (action.world) {
+        if (!action.element.empty()) {
+            const ScreenElement* element = ElementNamed(runtime.CurrentScene(), action.element);
+            if (!element) {
+                error = fileName_ + ": [" + std::to_string(action.entry) + "]: click: no active screen element named " +
+                        Quoted(action.element) + " at frame " + std::to_string(frame);
+                return false;
+            }
+            pixel = element->Rect(runtime.ScreenSize()).Center();
+        } else if (action.world) {
             Camera* camera = Camera::Main(runtime.CurrentScene());
             if (!camera) continue;  // nothing shows the ground
             const glm::vec3 p = camera->WorldToScreenPoint({action.world->x, 0.0f, action.world->y}, runtime.ScreenSize());
             pixel = {p.x, p.y};
         }
-        if (action.kind == Kind::Down)
-            pointer.QueueDown(pixel);
-        else
+        if (action.kind == Kind::Move)
             pointer.QueueMove(pixel);
+        else
+            pointer.QueueDown(pixel);
     }
+    return true;
 }
 
 }  // namespace herd

@@ -17,27 +17,34 @@ class Runtime;
 //   {"frame": 30, "down": {"world": [x, z]}}  (or "down": true, "world": [x, z])
 // meaning the screen point where that ground point appears through the main
 // camera at that frame. {"frame": 1, "start": true} presses start (raises the
-// game's start event) before that frame.
+// game's start event) before that frame. {"frame": F, "click": ...} presses on
+// frame F and releases on the next; it takes a pixel, a ground point, or the name
+// of an object with an active screen element ("click": "Settings": its centre).
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, StartGame };
+    enum class Kind { Down, Move, Up, StartGame, Click };
     struct Action {
         long long frame = 0;
         Kind kind = Kind::Move;
         std::optional<glm::vec2> screen;
         std::optional<glm::vec2> world;  // x, z on the ground
+        std::string element;             // Click: the name of the element's object
+        std::size_t entry = 0;           // its index in the file, for messages
     };
 
     // Nothing, with `error` naming the file and the entry, when the script is bad.
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);
 
     // Queues the actions of `frame` on the runtime's pointer; call before that frame runs.
-    void Feed(Runtime& runtime, long long frame) const;
+    // False, with `error` naming the file and the entry, when an action cannot apply
+    // (a click on an element that is not on the screen then).
+    bool Feed(Runtime& runtime, long long frame, std::string& error) const;
 
     const std::vector<Action>& Actions() const { return actions_; }
 
 private:
     std::vector<Action> actions_;  // in frame order
+    std::string fileName_;
 };
 
 }  // namespace herd

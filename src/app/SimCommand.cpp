@@ -37,8 +37,8 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     that frame runs
 %s  --help            this text
 
-Exit code: 0 when the run completed, 1 when a scene failed to load or a frame
-could not be drawn or written, 2 for bad options.
+Exit code: 0 when the run completed, 1 when a scene failed to load, a scripted
+action could not apply, or a frame could not be drawn or written, 2 for bad options.
 )";
 
 struct SimOptions {
@@ -152,7 +152,11 @@ int RunSimCommand(const std::vector<std::string>& args) {
         RunReport report(host->GetRuntime());
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
             if (options->startGameAt == i) EventManager::GameStartEvent();
-            if (input) input->Feed(host->GetRuntime(), i);
+            if (input && !input->Feed(host->GetRuntime(), i, error)) {
+                std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
+                code = 1;
+                break;
+            }
             host->GetRuntime().Frame(dt);
             report.AfterFrame();
             if (rendering && !rendering->CaptureError().empty()) break;

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(script) << error;
         game.GetRuntime().LoadSceneData(doc, "drawing.json");
         for (long long frame = 0; frame < 120; ++frame) {
-            script->Feed(game.GetRuntime(), frame);
+            ASSERT_TRUE(script->Feed(game.GetRuntime(), frame, error)) << error;
             game.Frame();
         }
     }

@@ -158,6 +158,8 @@ void Runtime::Frame(double realDelta) {
     if (Failed()) return;
     if (sampleInput_) sampleInput_();
     pointer_.BeginFrame();
+    // Presses on buttons go to the screen layer before any game hook reads the pointer.
+    screenInput_.Process(*scene_, pointer_, screenSize_);
     scene_->RunFirstFrameHooks();
     RunPhysicsPhase(static_cast<float>(dt));
     scene_->RunFrameHooks();

@@ -19,6 +19,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/ScreenInput.h"
 
 namespace herd {
 
@@ -103,6 +104,7 @@ private:
     RoutineScheduler routines_;
     Time time_;
     Pointer pointer_;
+    ScreenInput screenInput_;
     glm::vec2 screenSize_{1080.0f, 1920.0f};
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsStage> physics_;

@@ -68,6 +68,10 @@ enum class FieldKind {
 // (materials are looked up by name in its assets).
 struct FieldContext {
     const Project& project;
+    // Lets a custom value name objects by path, read as reference fields are (from the
+    // scene's roots, or a template's root); `assign` gets the object once the whole tree
+    // exists, and a missing one is the usual loader error. Empty where no scene is built.
+    std::function<void(const std::string& path, std::function<void(SceneObject&)> assign)> referToObject = {};
 };
 
 // Parses a custom field's value into the member; returns an error message or "".

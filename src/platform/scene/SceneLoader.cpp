@@ -62,12 +62,21 @@ struct PendingReference {
     std::string where;
 };
 
+// An object named inside a custom value, waiting like a reference field.
+struct PendingObjectUse {
+    std::string path;
+    SceneObject* base;
+    std::string where;
+    std::function<void(SceneObject&)> assign;
+};
+
 struct SceneLoader::Context {
     SceneLoader& loader;
     Scene& scene;
     std::vector<std::string>& errors;
     std::vector<PendingReference> references;
     std::vector<std::string> templateStack;
+    std::vector<PendingObjectUse> objectUses = {};
 
     void Error(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
         errors.push_back(file + ": " + path + ": " + field + ": " + what);
@@ -406,8 +415,14 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
                 if (!item.is_string()) return "expected a list of object paths, got " + Describe(item);
             references.push_back({&component, &field, value, base, where});
             return {};
-        case FieldKind::Custom:
-            return field.parse(member, value, FieldContext{scene.GetProject()});
+        case FieldKind::Custom: {
+            FieldContext context{scene.GetProject()};
+            context.referToObject = [this, base, where](const std::string& path,
+                                                        std::function<void(SceneObject&)> assign) {
+                objectUses.push_back({path, base, where, std::move(assign)});
+            };
+            return field.parse(member, value, context);
+        }
     }
     return "unsupported field";
 }
@@ -446,6 +461,14 @@ void SceneLoader::Context::ResolveReferences() {
         *static_cast<HandleBase*>(member) = found;
     }
     references.clear();
+    // In the order they were read, so an override's value is assigned after the template's.
+    for (PendingObjectUse& use : objectUses) {
+        if (SceneObject* target = ResolvePath(use.path, use.base))
+            use.assign(*target);
+        else
+            errors.push_back(use.where + ": no object at \"" + use.path + "\"");
+    }
+    objectUses.clear();
 }
 
 bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors) {

@@ -2,11 +2,18 @@
 
 namespace herd {
 
+void Button::AddListener(Component& owner, std::function<void()> listener) {
+    listeners_.push_back({HandleOf(owner), std::move(listener)});
+}
+
 void Button::Click() {
     if (!interactable) return;
-    // A copy: a listener may add listeners or destroy the button's object.
-    std::vector<std::function<void()>> listeners = listeners_;
-    for (auto& listener : listeners) listener();
+    // Copies: an action or a listener may add listeners or destroy the button's object.
+    const std::vector<ButtonAction> actions = onClick;
+    const std::vector<Listener> listeners = listeners_;
+    for (const ButtonAction& action : actions) action.Run();
+    for (const Listener& listener : listeners)
+        if (listener.owner.IsAlive()) listener.call();
 }
 
 }  // namespace herd

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ButtonAction.h"
 #include "platform/ui/ScreenElement.h"
 
 namespace herd {
 
 // A rectangle in `color` with an optional label that calls its listeners when clicked.
+// Two kinds of listeners: the scene data's `onClick` actions, and those components add
+// at run time. The screen layer clicks it when a press on it is released over it.
 class Button : public ScreenElement {
 public:
     static void DeclareFields(FieldList<Button>& f) {
@@ -17,13 +20,17 @@ public:
             .Add("label", &Button::label)
             .Add("labelColor", &Button::labelColor)
             .Add("fontSize", &Button::fontSize)
-            .Add("interactable", &Button::interactable);
+            .Add("interactable", &Button::interactable)
+            .Add("onClick", &Button::onClick);
     }
 
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // A run-time listener held with its owner's handle: skipped once the owner is gone.
+    void AddListener(Component& owner, std::function<void()> listener);
+    // Removes the listeners added at run time; the scene data's `onClick` stays.
     void RemoveAllListeners() { listeners_.clear(); }
-    // Calls every listener, in the order they were added; listeners added during the
-    // call run from the next click. Does nothing unless interactable.
+    // Runs the `onClick` actions, then the run-time listeners, each in the order they
+    // were added; listeners added during the call run from the next click. Does
+    // nothing unless interactable.
     void Click();
     // Whether a pixel (bottom-left origin) lies on the button.
     bool Contains(glm::vec2 pixel, glm::vec2 screen) const { return Rect(screen).Contains(pixel); }
@@ -33,9 +40,14 @@ public:
     Color labelColor{0.0f, 0.0f, 0.0f, 1.0f};
     float fontSize = 48.0f;
     bool interactable = true;
+    std::vector<ButtonAction> onClick;
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    struct Listener {
+        Handle<Component> owner;
+        std::function<void()> call;
+    };
+    std::vector<Listener> listeners_;
 };
 
 }  // namespace herd

@@ -58,6 +58,37 @@ TEST(Pointer, ADownAndUpInOneFrameStillReportsOnePress) {
     ExpectState(p, {false, false, true}, "repeated up");
 }
 
+TEST(Pointer, ACapturedGestureIsHiddenFromItsPressThroughItsRelease) {
+    Pointer p;
+    p.QueueMove({1, 1});
+    p.BeginFrame();
+    p.QueueDown({10, 10});
+    p.QueueDown({12, 12});  // while held: a move
+    p.BeginFrame();
+    ASSERT_EQ(p.FrameEvents().size(), 2u);
+    EXPECT_EQ(p.FrameEvents()[1].kind, PointerEvent::Kind::Move);
+    p.CaptureGesture(0);
+    ExpectState(p, {false, false, false}, "captured press");
+    EXPECT_EQ(p.Position(), glm::vec2(1, 1)) << "the game's pointer stays where it last saw it";
+    p.QueueMove({20, 20});
+    p.BeginFrame();
+    ExpectState(p, {false, false, false}, "captured move");
+    EXPECT_EQ(p.Position(), glm::vec2(1, 1));
+    // Its release and a fresh press in one frame: only the fresh press shows.
+    p.QueueUp();
+    p.QueueUp();
+    p.QueueDown({30, 30});
+    p.BeginFrame();
+    ExpectState(p, {true, true, false}, "release of the captured press, then a new one");
+    EXPECT_EQ(p.Position(), glm::vec2(30, 30));
+    ASSERT_EQ(p.FrameEvents().size(), 2u) << "the second up, while released, is dropped";
+    EXPECT_EQ(p.FrameEvents()[0].kind, PointerEvent::Kind::Up);
+    EXPECT_EQ(p.FrameEvents()[0].position, glm::vec2(20, 20)) << "released where the pointer was";
+    p.QueueUp();
+    p.BeginFrame();
+    ExpectState(p, {false, false, true}, "the new press was not captured");
+}
+
 class PointerInFrames : public GameTest {};
 
 TEST_F(PointerInFrames, EventsQueuedBetweenFramesApplyAtTheStartOfTheNext) {

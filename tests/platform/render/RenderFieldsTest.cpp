@@ -180,11 +180,11 @@ TEST_F(RenderFieldsTest, AButtonHitTestsItsScaledRectangleAndCallsItsListeners) 
     EXPECT_FALSE(button.Contains({270, 49}, screen));
 
     std::vector<int> calls;
-    button.AddListener([&] {
+    button.AddListener(button, [&] {
         calls.push_back(1);
-        button.AddListener([&] { calls.push_back(3); });
+        button.AddListener(button, [&] { calls.push_back(3); });
     });
-    button.AddListener([&] { calls.push_back(2); });
+    button.AddListener(button, [&] { calls.push_back(2); });
     button.Click();
     EXPECT_EQ(calls, (std::vector<int>{1, 2})) << "a listener added during a click runs from the next one";
     button.interactable = false;
