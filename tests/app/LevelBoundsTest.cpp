@@ -116,7 +116,7 @@ LevelRun RunLevel(int level, const InputScript* input) {
     RunReport report(runtime);
     for (long long i = 0; i < kFrames && !runtime.Failed(); ++i) {
         if (i == kStartAt) EventManager::GameStartEvent();
-        if (input) input->Feed(runtime, i);
+        if (input && !input->Feed(runtime, i, error)) ADD_FAILURE() << error;
         runtime.Frame(1.0 / kFps);
         report.AfterFrame();
         if (i == 0) run.room = RoomOf(runtime.CurrentScene());
