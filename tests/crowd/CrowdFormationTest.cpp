@@ -4,6 +4,7 @@
 #include "crowd/CrowdFixture.h"
 #include "level/EnemyController.h"
 #include "platform/log/Log.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TextLabel.h"
@@ -17,11 +18,13 @@ class CrowdFormationTest : public GameTest {
 protected:
     void SetUp() override {
         logId = Log::AddListener([this](LogLevel, const std::string& text) { lines.push_back(text); });
-        EventManager::SetRaiseObserver([this](const GameEvent& e) { raised.push_back(e.Name()); });
+        events = RunJournal::Subscribe([this](const JournalEntry& e) {
+            if (e.kind == "event") raised.push_back(e.data.at("name"));
+        });
     }
     void TearDown() override {
         Log::RemoveListener(logId);
-        EventManager::SetRaiseObserver(nullptr);
+        events.Reset();
     }
     std::string LabelText(CrowdController& crowd) { return crowd.CrowdInfoText()->Text(); }
     int Count(const std::vector<std::string>& list, const std::string& what) {
@@ -32,6 +35,7 @@ protected:
     }
 
     int logId = -1;
+    JournalSubscription events;
     std::vector<std::string> lines;
     std::vector<std::string> raised;
 };
