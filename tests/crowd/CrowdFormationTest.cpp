@@ -162,6 +162,29 @@ TEST_F(CrowdFormationTest, LosingTheLastPersonBeforeTheEndLosesAndAfterItWins) {
     }
 }
 
+TEST_F(CrowdFormationTest, TheJournalHearsEachSizeChangeAsItHappensBeforeTheEndItBrings) {
+    std::vector<std::string> journal;
+    JournalSubscription sub = RunJournal::Subscribe([&](const JournalEntry& e) {
+        if (e.kind == "crowdSize")
+            journal.push_back("size " + e.data.at("crowd").get<std::string>() + " " +
+                              e.data.at("type").get<std::string>() + " " + std::to_string(e.data.at("size").get<int>()));
+        else if (e.kind == "event")
+            journal.push_back("event " + e.data.at("name").get<std::string>());
+        else if (e.kind == "log")
+            journal.push_back("log " + e.data.at("text").get<std::string>());
+    });
+    TestGame game;
+    game.LoadScene(CrowdLevel({{"CrowdController", {{"initialCrowdSize", 2}}}}));
+    CrowdController& crowd = CrowdIn(game.CurrentScene());
+    crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
+    crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
+    const std::vector<std::string> expected{
+        "size Crowd Player 0",  // made, before the level starts
+        "event OnSceneStart", "size Crowd Player 2",  // the initial fill as one change
+        "size Crowd Player 1",  "size Crowd Player 0", "log No person is left", "event OnLose"};
+    EXPECT_EQ(journal, expected);
+}
+
 TEST_F(CrowdFormationTest, AnEnemyCrowdThatEmptiesEndsItsChaseWithoutABroadcast) {
     TestGame game;
     json overrides = {{"CrowdController", {{"crowdType", "Enemy"}, {"initialCrowdSize", 2}}}};
