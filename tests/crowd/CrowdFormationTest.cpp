@@ -165,13 +165,14 @@ TEST_F(CrowdFormationTest, LosingTheLastPersonBeforeTheEndLosesAndAfterItWins) {
 TEST_F(CrowdFormationTest, TheJournalHearsEachSizeChangeAsItHappensBeforeTheEndItBrings) {
     std::vector<std::string> journal;
     JournalSubscription sub = RunJournal::Subscribe([&](const JournalEntry& e) {
+        const json& d = e.data;
         if (e.kind == "crowdSize")
-            journal.push_back("size " + e.data.at("crowd").get<std::string>() + " " +
-                              e.data.at("type").get<std::string>() + " " + std::to_string(e.data.at("size").get<int>()));
+            journal.push_back("size " + d.at("crowd").get<std::string>() + " " + d.at("type").get<std::string>() +
+                              " " + std::to_string(d.at("size").get<int>()));
         else if (e.kind == "event")
-            journal.push_back("event " + e.data.at("name").get<std::string>());
+            journal.push_back("event " + d.at("name").get<std::string>());
         else if (e.kind == "log")
-            journal.push_back("log " + e.data.at("text").get<std::string>());
+            journal.push_back("log " + d.at("text").get<std::string>());
     });
     TestGame game;
     game.LoadScene(CrowdLevel({{"CrowdController", {{"initialCrowdSize", 2}}}}));
@@ -179,9 +180,9 @@ TEST_F(CrowdFormationTest, TheJournalHearsEachSizeChangeAsItHappensBeforeTheEndI
     crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
     crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
     const std::vector<std::string> expected{
-        "size Crowd Player 0",  // made, before the level starts
+        "size Crowd Player 0",                        // made, before the level starts
         "event OnSceneStart", "size Crowd Player 2",  // the initial fill as one change
-        "size Crowd Player 1",  "size Crowd Player 0", "log No person is left", "event OnLose"};
+        "size Crowd Player 1", "size Crowd Player 0", "log No person is left", "event OnLose"};
     EXPECT_EQ(journal, expected);
 }
 
