@@ -1,6 +1,5 @@
 #include "app/RunReport.h"
 
-#include "core/GameEnums.h"
 #include "crowd/CrowdController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Runtime.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +42,8 @@ private:
     nlohmann::json Stamp() const;
     void NoteScene(const nlohmann::json& data);
     void NoteCrowdSize(const JournalEntry& entry);
+    // Null once that crowd is gone.
+    const CrowdController* PlayerCrowd() const;
 
     Runtime& runtime_;
     nlohmann::json events_ = nlohmann::json::array();
@@ -53,7 +54,6 @@ private:
     nlohmann::json walls_ = nlohmann::json::array();
     // The current scene's player crowd, as its first size entry named it; read-only,
     // so it is kept as a pointer with the crowd's life token rather than a Handle.
-    const CrowdController* PlayerCrowd() const;
     const CrowdController* playerCrowd_ = nullptr;
     std::shared_ptr<LifeToken> playerCrowdLife_;
     // `crowd` holds the size at the end of each frame that changed it: the last
