@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "app/RenderSession.h"
 #include "core/EventManager.h"
+#include "platform/log/RunJournal.h"
 
 namespace herd {
 
@@ -19,20 +20,8 @@ constexpr double kFrameTime = 1.0 / 60.0;
 // Prints scene changes and event raises as they happen, and counts the raises.
 class PlayLog {
 public:
-    explicit PlayLog(Runtime& runtime) : runtime_(runtime) {
-        runtime.OnSceneChanged([this](Scene& scene) {
-            std::printf("  %6.2f s  scene %d '%s'\n", Now(), scene.BuildIndex(), scene.Name().c_str());
-        });
-        EventManager::SetRaiseObserver([this](const GameEvent& event) {
-            ++events_;
-            if (&event == &EventManager::OnSceneStart) {
-                levelStart_ = Now();
-                startRaised_ = false;
-            }
-            std::printf("  %6.2f s  event %s\n", Now(), event.Name());
-        });
-    }
-    ~PlayLog() { EventManager::SetRaiseObserver(nullptr); }
+    explicit PlayLog(Runtime& runtime)
+        : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
     PlayLog(const PlayLog&) = delete;
     PlayLog& operator=(const PlayLog&) = delete;
 
@@ -48,10 +37,27 @@ public:
     }
 
 private:
+    void Take(const JournalEntry& entry) {
+        if (entry.kind == "scene" && entry.scene == &runtime_.CurrentScene()) {
+            const int buildIndex = entry.data.at("buildIndex");
+            const std::string name = entry.data.at("name");
+            std::printf("  %6.2f s  scene %d '%s'\n", Now(), buildIndex, name.c_str());
+        } else if (entry.kind == "event") {
+            const std::string name = entry.data.at("name");
+            ++events_;
+            if (name == EventManager::OnSceneStart.Name()) {
+                levelStart_ = Now();
+                startRaised_ = false;
+            }
+            std::printf("  %6.2f s  event %s\n", Now(), name.c_str());
+        }
+    }
+
     Runtime& runtime_;
     int events_ = 0;
     std::optional<double> levelStart_;
     bool startRaised_ = false;
+    JournalSubscription subscription_;  // last: ends first
 };
 
 int Finish(Runtime& runtime, const RenderSession* rendering) {

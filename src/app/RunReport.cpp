@@ -1,95 +1,99 @@
 #include "app/RunReport.h"
 
-#include "core/EventManager.h"
-#include "core/GameManager.h"
 #include "crowd/CrowdController.h"
-#include "drawing/WallPiece.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/log/Log.h"
 #include "platform/runtime/Runtime.h"
 
 namespace herd {
 
 using nlohmann::json;
 
-RunReport::RunReport(Runtime& runtime) : runtime_(runtime) {
-    EventManager::SetRaiseObserver([this](const GameEvent& event) {
-        json entry = Stamp();
-        entry["name"] = event.Name();
-        events_.push_back(std::move(entry));
-    });
-    runtime_.OnSceneChanged([this](Scene& scene) {
-        json entry = Stamp();
-        entry["buildIndex"] = scene.BuildIndex();
-        entry["name"] = scene.Name();
-        scenes_.push_back(std::move(entry));
-        pieces_.clear();
-        lastCrowdSize_ = -1;
-    });
-    logListener_ = Log::AddListener([this](LogLevel level, const std::string& text) {
-        json entry;
-        entry["frame"] = runtime_.GetTime().FrameCount();
-        entry["level"] = LogLevelName(level);
-        entry["text"] = text;
-        log_.push_back(std::move(entry));
-    });
-}
-
-RunReport::~RunReport() {
-    EventManager::SetRaiseObserver(nullptr);
-    Log::RemoveListener(logListener_);
-}
-
-json RunReport::Stamp() const {
-    return json{{"frame", runtime_.GetTime().FrameCount()}, {"time", runtime_.GetTime().ScaledTime()}};
-}
-
 namespace {
-
-// The level's player crowd: the game state's, else the first active one in the scene.
-CrowdController* PlayerCrowdOf(Scene& scene) {
-    if (GameManager* gm = GameManager::instance.Get(); gm && &gm->GetScene() == &scene)
-        if (CrowdController* crowd = gm->PlayerCrowd()) return crowd;
-    for (CrowdController* crowd : scene.FindAll<CrowdController>())
-        if (crowd->CrowdType() == ECrowdType::Player) return crowd;
-    return nullptr;
-}
-
 constexpr long long kPathEvery = 10;
-
 }  // namespace
 
-void RunReport::AfterFrame() {
-    const long long frame = runtime_.GetTime().FrameCount() - 1;
-    SampleCrowd(frame);
-    SampleWalls(frame);
+RunReport::RunReport(Runtime& runtime)
+    : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
+
+// Entries of no scene (event raises, log lines) are the whole process's, as the
+// events hub and the log are; the others count only from this runtime's scene.
+bool RunReport::IsMine(const JournalEntry& entry) const {
+    return !entry.scene || entry.scene == &runtime_.CurrentScene();
 }
 
-void RunReport::SampleWalls(long long frame) {
-    std::vector<WallPiece*> all;  // idle pieces are inactive: include them
-    for (SceneObject* root : runtime_.CurrentScene().Roots())
-        for (WallPiece* piece : root->GetComponentsInChildren<WallPiece>(true)) all.push_back(piece);
-    for (WallPiece* piece : all) {
-        PieceState& known = pieces_[piece];
-        if (piece->ActivationCount() != known.activations) {
-            glm::vec3 p = piece->GetTransform().Position();
-            walls_.push_back(json{{"frame", frame}, {"position", {p.x, p.y, p.z}}});
-        }
-        if (known.standing && (!piece->IsStanding() || piece->ActivationCount() != known.activations))
-            walls_.push_back(json{{"frame", frame}, {"name", piece->Object().Name()}});
-        known = {piece->ActivationCount(), piece->IsStanding()};
+long long RunReport::Frame() const { return runtime_.GetTime().FrameCount(); }
+
+json RunReport::Stamp() const { return json{{"frame", Frame()}, {"time", runtime_.GetTime().ScaledTime()}}; }
+
+void RunReport::Take(const JournalEntry& entry) {
+    if (!IsMine(entry)) return;
+    const json& data = entry.data;
+    if (entry.kind == "event") {
+        json record = Stamp();
+        record["name"] = data.at("name");
+        events_.push_back(std::move(record));
+    } else if (entry.kind == "scene") {
+        NoteScene(data);
+    } else if (entry.kind == "log") {
+        log_.push_back(json{{"frame", Frame()}, {"level", data.at("level")}, {"text", data.at("text")}});
+    } else if (entry.kind == "crowdSize") {
+        NoteCrowdSize(entry);
+    } else if (entry.kind == "wallPlaced") {
+        walls_.push_back(json{{"frame", Frame()}, {"position", data.at("position")}});
+    } else if (entry.kind == "wallEnded") {
+        walls_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}});
     }
 }
 
-void RunReport::SampleCrowd(long long frame) {
-    CrowdController* crowd = PlayerCrowdOf(runtime_.CurrentScene());
+void RunReport::NoteScene(const json& data) {
+    json record = Stamp();
+    record["buildIndex"] = data.at("buildIndex");
+    record["name"] = data.at("name");
+    scenes_.push_back(std::move(record));
+    playerCrowd_ = nullptr;
+    playerCrowdLife_.reset();
+    sizeBefore_ = -1;
+    openFrame_.reset();
+}
+
+void RunReport::NoteCrowdSize(const JournalEntry& entry) {
+    if (entry.data.at("type") != "Player") return;
+    const auto* crowd = dynamic_cast<const CrowdController*>(entry.source);
     if (!crowd) return;
-    if (crowd->CrowdSize() != lastCrowdSize_) {
-        lastCrowdSize_ = crowd->CrowdSize();
-        crowd_.push_back(json{{"frame", frame}, {"size", lastCrowdSize_}});
+    if (!PlayerCrowd()) {
+        playerCrowd_ = crowd;
+        playerCrowdLife_ = crowd->Token();
     }
-    if (frame % kPathEvery == 0)
-        if (RigidBody* follow = crowd->FollowBody()) {
+    if (PlayerCrowd() != crowd) return;  // a second player crowd: the first one is reported
+
+    const int size = entry.data.at("size");
+    const long long frame = Frame();
+    if (openFrame_ && *openFrame_ != frame) {
+        sizeBefore_ = crowd_.back()["size"];
+        openFrame_.reset();
+    }
+    if (openFrame_) {
+        if (size != sizeBefore_) {
+            crowd_.back()["size"] = size;
+        } else {  // back where the frame began: no change to report
+            crowd_.erase(crowd_.size() - 1);
+            openFrame_.reset();
+        }
+    } else if (size != sizeBefore_) {
+        crowd_.push_back(json{{"frame", frame}, {"size", size}});
+        openFrame_ = frame;
+    }
+}
+
+const CrowdController* RunReport::PlayerCrowd() const {
+    return playerCrowdLife_ && playerCrowdLife_->alive ? playerCrowd_ : nullptr;
+}
+
+void RunReport::AfterFrame() {
+    const long long frame = Frame() - 1;
+    if (frame % kPathEvery != 0) return;
+    if (const CrowdController* crowd = PlayerCrowd())
+        if (const RigidBody* follow = crowd->FollowBody()) {
             glm::vec3 p = follow->GetTransform().Position();
             crowdPath_.push_back(json{{"frame", frame}, {"position", {p.x, p.y, p.z}}});
         }

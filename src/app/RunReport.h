@@ -1,28 +1,31 @@
 #pragma once
 
-#include <map>
+#include <memory>
 #include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/RunJournal.h"
 #include "platform/render/RenderStats.h"
+#include "platform/scene/Handle.h"
 
 namespace herd {
 
+class CrowdController;
 class Runtime;
 
-// Records what a run did, for the headless runner's JSON report and the play
-// command's summary: every event raise, every scene that became current, every
-// log line. Listens from construction to destruction.
+// Records what a run did, for the headless runner's JSON report: every event
+// raise, every scene that became current, every log line, the player crowd's size
+// and every wall piece placed and ended, all from the run journal as they happen.
+// Listens from construction to destruction; keeps only entries of its runtime's
+// scene (and process-wide ones), so other runtimes in the process do not leak in.
 class RunReport {
 public:
     explicit RunReport(Runtime& runtime);
-    ~RunReport();
     RunReport(const RunReport&) = delete;
     RunReport& operator=(const RunReport&) = delete;
 
-    // Samples what is read between frames (the player crowd); call after each frame.
+    // Samples the player crowd's follow body (every 10th frame); call after each frame.
     void AfterFrame();
 
     // The report as it stands, with `settings` read now.
@@ -33,9 +36,14 @@ public:
     void SetRenderStats(const RenderStats& stats) { render_ = stats; }
 
 private:
+    void Take(const JournalEntry& entry);
+    bool IsMine(const JournalEntry& entry) const;
+    long long Frame() const;
     nlohmann::json Stamp() const;
-    void SampleCrowd(long long frame);
-    void SampleWalls(long long frame);
+    void NoteScene(const nlohmann::json& data);
+    void NoteCrowdSize(const JournalEntry& entry);
+    // Null once that crowd is gone.
+    const CrowdController* PlayerCrowd() const;
 
     Runtime& runtime_;
     nlohmann::json events_ = nlohmann::json::array();
@@ -43,15 +51,18 @@ private:
     nlohmann::json log_ = nlohmann::json::array();
     nlohmann::json crowd_ = nlohmann::json::array();
     nlohmann::json crowdPath_ = nlohmann::json::array();
-    int lastCrowdSize_ = -1;
     nlohmann::json walls_ = nlohmann::json::array();
-    struct PieceState {
-        int activations = 0;
-        bool standing = false;
-    };
-    std::map<const void*, PieceState> pieces_;
-    int logListener_ = -1;
+    // The current scene's player crowd, as its first size entry named it; read-only,
+    // so it is kept as a pointer with the crowd's life token rather than a Handle.
+    const CrowdController* playerCrowd_ = nullptr;
+    std::shared_ptr<LifeToken> playerCrowdLife_;
+    // `crowd` holds the size at the end of each frame that changed it: the last
+    // entry stays open while its frame runs, and `sizeBefore_` is what the frames
+    // before it left (-1 until the scene's crowd first reported).
+    int sizeBefore_ = -1;
+    std::optional<long long> openFrame_;
     std::optional<RenderStats> render_;
+    JournalSubscription subscription_;  // last: ends first, before the records go
 };
 
 }  // namespace herd

@@ -86,7 +86,9 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
 
 bool WriteReport(const fs::path& file, const nlohmann::json& report) {
     std::ofstream out(file, std::ios::trunc);
-    out << report.dump(2) << '\n';
+    // Log lines may quote bytes of outside input that are not UTF-8: written as U+FFFD
+    // instead of failing the whole report.
+    out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.close();
     if (!out) {
         std::fprintf(stderr, "herdline sim: cannot write the report to %s\n", file.string().c_str());

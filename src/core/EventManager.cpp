@@ -1,5 +1,7 @@
 #include "core/EventManager.h"
 
+#include "platform/log/RunJournal.h"
+
 namespace herd {
 
 GameEvent EventManager::OnSceneStart{"OnSceneStart"};
@@ -38,7 +40,7 @@ void GameEvent::Unsubscribe(const EventHandler& handler) {
 }
 
 void GameEvent::Raise() {
-    if (auto& observer = EventManager::Observer()) observer(*this);
+    if (RunJournal::Listened()) RunJournal::Write("event", {{"name", name_}});
     const std::shared_ptr<const List> snapshot = handlers_.load();
     if (!snapshot) return;
     for (const EventHandler& h : *snapshot)
@@ -55,12 +57,5 @@ const std::vector<GameEvent*>& EventManager::All() {
                                              &OnSceneEnd, &OnPlayingEndLevel, &OnEndLevelPreperationsEnd};
     return all;
 }
-
-EventManager::RaiseObserver& EventManager::Observer() {
-    static RaiseObserver observer;
-    return observer;
-}
-
-void EventManager::SetRaiseObserver(RaiseObserver observer) { Observer() = std::move(observer); }
 
 }  // namespace herd

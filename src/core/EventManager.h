@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -44,8 +43,8 @@ public:
     void Subscribe(const EventHandler& handler);
     // Removes the last occurrence; a handler that does not occur changes nothing.
     void Unsubscribe(const EventHandler& handler);
-    // Calls every handler of the list held now, in order. Handlers whose component
-    // was destroyed during the raise are skipped.
+    // Journals the raise (kind "event"), then calls every handler of the list held
+    // now, in order. Handlers whose component was destroyed during the raise are skipped.
     void Raise();
 
     std::shared_ptr<const List> Snapshot() const { return handlers_.load(); }
@@ -87,14 +86,6 @@ public:
     static void EndLevelPreparationsEndEvent() { OnEndLevelPreperationsEnd.Raise(); }
 
     static const std::vector<GameEvent*>& All();
-
-    // Told of every raise, handlers or not (the headless run's report).
-    using RaiseObserver = std::function<void(const GameEvent&)>;
-    static void SetRaiseObserver(RaiseObserver observer);
-
-private:
-    friend class GameEvent;
-    static RaiseObserver& Observer();
 };
 
 }  // namespace herd

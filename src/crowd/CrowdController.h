@@ -57,7 +57,7 @@ public:
     std::vector<SceneObject*> EmptyPositions() const { return SlotsOf(emptyPositionsList); }
     std::vector<SceneObject*> FilledPositions() const { return SlotsOf(filledPositionsList); }
 
-    void OnCreated() override { InitialRayCalculation(); }
+    void OnCreated() override;
     void OnActivated() override { SetEvents(true); }
     void OnDeactivated() override { SetEvents(false); }
 

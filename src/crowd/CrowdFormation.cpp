@@ -12,6 +12,7 @@
 #include "drawing/PoolManager.h"
 #include "level/EnemyController.h"
 #include "platform/log/Log.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -28,6 +29,22 @@ constexpr int kLabelChild = 4;
 constexpr float kCarrierRadius = 0.3f;
 constexpr float kCarrierHeight = 1.5f;
 const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
+
+const char* CrowdTypeName(ECrowdType type) {
+    for (const EnumName& n : EnumNames(type))
+        if (n.value == static_cast<int>(type)) return n.name;
+    return "None";
+}
+
+// Tells the journal the crowd's size as CrowdSize counts it (persons still flying
+// to their slot included), with which crowd it is and its type.
+void JournalCrowdSize(const CrowdController& crowd) {
+    if (!RunJournal::Listened()) return;
+    RunJournal::Write("crowdSize",
+                      {{"crowd", crowd.Object().Name()}, {"type", CrowdTypeName(crowd.CrowdType())},
+                       {"size", crowd.CrowdSize()}},
+                      &crowd.GetScene(), &crowd);
+}
 }  // namespace
 
 void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
@@ -64,6 +81,11 @@ SceneObject* CrowdController::Carrier(int i) const {
     return i >= 0 && i < static_cast<int>(springList.size()) ? springList[static_cast<std::size_t>(i)].Get() : nullptr;
 }
 
+void CrowdController::OnCreated() {
+    InitialRayCalculation();
+    JournalCrowdSize(*this);  // tools learn of the crowd, still empty, when it is made
+}
+
 SceneObject* CrowdController::LabelHolder() const {
     TextLabel* label = crowdInfoText.Get();
     return label ? label->Object().Parent() : nullptr;
@@ -78,6 +100,7 @@ void CrowdController::SceneStart() {
     CreateCrowd();
     // The persons actually placed: fewer than planned when the pool ran dry.
     currentCrowdSize = static_cast<int>(personList.size());
+    JournalCrowdSize(*this);  // the whole initial fill as one change
     SceneObject* labelRoot = Object().Child(kLabelChild) ? Object().Child(kLabelChild)->Child(0) : nullptr;
     crowdInfoText = HandleOf(labelRoot ? labelRoot->GetComponentInChildren<TextLabel>() : nullptr);
     UpdateCrowdInfoText();
@@ -194,6 +217,7 @@ void CrowdController::AddToCrowd(SceneObject& character, bool bIsInitialCall) {
         character.GetTransform().SetLocalPosition(glm::vec3(0.0f));
     } else {
         ShiftListElements(emptyPositionsList, filledPositionsList, slot);
+        JournalCrowdSize(*this);
         StartRoutine(CO_CrowdCanditateDistanceCheck(HandleOf(*carrier), HandleOf(character)));
         if (crowdType == ECrowdType::Player) Recolour(character);
     }
@@ -250,6 +274,7 @@ void CrowdController::RemoveFromCrowd(SceneObject& character) {
 
     // Carrier i belongs to slot i even once its joint broke.
     ShiftListElements(filledPositionsList, emptyPositionsList, index);
+    JournalCrowdSize(*this);  // before the end of the crowd it may bring
     SortAListByDistance(filledPositionsList);
     SortAListByDistance(emptyPositionsList);
     std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.GetUnchecked() == &character; });

@@ -78,8 +78,7 @@ void PlayerController::InitiateLineDrawing() {
         if (!piece || !piece->ActiveSelf()) continue;
         auto* wall = piece->GetComponent<WallPiece>();
         if (!wall) continue;
-        wall->Deactivate();
-        piece->SetName(ConstantContainer::ObjectDebugNames::DEACTIVATED_BY_MOUSE_CLICK);
+        wall->DeactivateAs(ConstantContainer::ObjectDebugNames::DEACTIVATED_BY_MOUSE_CLICK);
     }
     linePointsList.clear();
 }

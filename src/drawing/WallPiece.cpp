@@ -5,12 +5,22 @@
 #include "core/ConstantContainer.h"
 #include "drawing/PlayerController.h"
 #include "drawing/PoolManager.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {
+
+namespace {
+
+void JournalEnd(const WallPiece& piece) {
+    if (RunJournal::Listened())
+        RunJournal::Write("wallEnded", {{"name", piece.Object().Name()}}, &piece.GetScene(), &piece);
+}
+
+}  // namespace
 
 void WallPiece::DeclareFields(FieldList<WallPiece>& f) {
     f.Add("maxDistanceFromCamera", &WallPiece::maxDistanceFromCamera)
@@ -33,9 +43,13 @@ void WallPiece::Activate() {
     // must not deactivate the new piece.
     StopAllRoutines();
     standing = true;
-    ++activations;
     Object().SetActive(true);
     if (Collider* collider = wallCollider.Get()) collider->SetEnabled(true);
+    // Before the routines start: their first steps may already end the piece.
+    if (RunJournal::Listened()) {
+        const glm::vec3 p = GetTransform().Position();
+        RunJournal::Write("wallPlaced", {{"position", {p.x, p.y, p.z}}}, &GetScene(), this);
+    }
     const glm::vec3 placedScale = GetTransform().LocalScale();
     GetTransform().SetLocalScale(glm::vec3(0.0f));
     StartRoutine(ModifyScale(placedScale, false));
@@ -45,6 +59,20 @@ void WallPiece::Activate() {
 }
 
 void WallPiece::Deactivate() {
+    const bool wasStanding = standing;
+    ShrinkOut();
+    if (wasStanding) JournalEnd(*this);
+}
+
+void WallPiece::DeactivateAs(const char* debugName) {
+    const bool wasStanding = standing;
+    ShrinkOut();
+    Object().SetName(debugName);
+    // Journalled once named, so the entry carries the name the piece ended with.
+    if (wasStanding) JournalEnd(*this);
+}
+
+void WallPiece::ShrinkOut() {
     StopAllRoutines();
     standing = false;
     if (Collider* collider = wallCollider.Get()) collider->SetEnabled(false);
@@ -106,9 +134,8 @@ Routine WallPiece::LifeSpanCounter() {
 }
 
 void WallPiece::EndBy(const char* debugName) {
-    Deactivate();
+    DeactivateAs(debugName);
     if (PlayerController* controller = playerController.Get()) controller->RemoveWallPieceFromList(Object());
-    Object().SetName(debugName);
 }
 
 }  // namespace herd

@@ -22,10 +22,11 @@ public:
     void Init(PlayerController* playerController);
     void Activate();
     void Deactivate();
+    // Deactivates and names the piece by what ended it (its debug name).
+    void DeactivateAs(const char* debugName);
 
-    // Between Activate and Deactivate; read by the headless run's report.
+    // Between Activate and Deactivate.
     bool IsStanding() const { return standing; }
-    int ActivationCount() const { return activations; }
 
     float maxDistanceFromCamera = 10.0f;
     float lifeSpanInSeconds = 3.0f;
@@ -41,12 +42,12 @@ private:
     Routine CameraDistanceCheck();
     Routine LifeSpanCounter();
     void EndBy(const char* debugName);
+    void ShrinkOut();
 
     Handle<Collider> wallCollider;
     Handle<Camera> mainCamera;
     Handle<PlayerController> playerController;
     bool standing = false;
-    int activations = 0;
 };
 
 }  // namespace herd

@@ -34,6 +34,33 @@ TEST(SampleRuns, TheCrowdTurnsAwayFromTheBlockAndKeepsEveryone) {
     EXPECT_EQ(report["crowd"][0]["size"], 20);
 }
 
+TEST(SampleRuns, EventsAndCrowdSizesKeepTheirFramesAndTimes) {
+    TempDir dir;
+    const std::string scene = (AssetsDir() / "scenes/samples/crowd_track.json").string();
+    const long long startAt = 30;
+    const int fps = 60;
+    nlohmann::json report =
+        RunSample("sim --frames 90 --start-game-at " + std::to_string(startAt) + " --scene " + scene, dir);
+    const auto& events = report["events"];
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "OnSceneStart");
+    EXPECT_EQ(events[0]["frame"], 0) << "the level starts on the frame it became current";
+    EXPECT_EQ(events[1]["name"], "OnGameStart");
+    EXPECT_EQ(events[1]["frame"], startAt) << "raised just before that frame";
+    for (const auto& e : events) {
+        const double frame = e["frame"].get<double>();
+        EXPECT_GE(e["time"].get<double>(), frame / fps - 1e-9) << e;
+        EXPECT_LE(e["time"].get<double>(), (frame + 1) / fps + 1e-9) << e;
+    }
+    const nlohmann::json file = ReadJson(scene);
+    int planned = -1;
+    for (const auto& o : file["objects"])
+        if (o.value("template", "") == "Crowd") planned = o["overrides"]["CrowdController"]["initialCrowdSize"];
+    ASSERT_GT(planned, 0);
+    EXPECT_EQ(report["crowd"], nlohmann::json::array({nlohmann::json{{"frame", 0}, {"size", planned}}}))
+        << "filled on the first frame and unchanged on a track without gates";
+}
+
 TEST(SampleRuns, ADrawnWallOnTheRightTurnsTheCrowdLeftAndEndsThreeSecondsLater) {
     TempDir with, without;
     const std::string scene = (AssetsDir() / "scenes/samples/drawing.json").string();

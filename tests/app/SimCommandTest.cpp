@@ -80,6 +80,20 @@ TEST(SimCommand, BrokenSceneFilesFailWithOneLineNamingFileObjectAndField) {
     }
 }
 
+TEST(SimCommand, AProblemQuotingBytesThatAreNotUtf8StillWritesTheReport) {
+    TempDir dir;
+    fs::path scene = dir.Path() / "bytes.json";
+    std::ofstream(scene) << "{\"name\": \"B\", \"objects\": [{\"name\": \"A\xff\"}]}";
+    RunResult run = RunHerdline("sim --frames 5 --data-dir " + dir.Path().string() + " --scene " + scene.string() +
+                                " --report " + (dir.Path() / "r.json").string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_EQ(run.output.find("terminate"), std::string::npos) << run.output;
+    nlohmann::json report = ReadJson(dir.Path() / "r.json");
+    EXPECT_NE(report["failure"].get<std::string>().find(scene.string()), std::string::npos) << report["failure"];
+    ASSERT_FALSE(report["log"].empty());
+    EXPECT_EQ(report["log"][0]["level"], "error");
+}
+
 TEST(SimCommand, BadOptionsAreRefusedWithTheirName) {
     const char* cases[][2] = {
         {"sim --fps 0", "--fps"},

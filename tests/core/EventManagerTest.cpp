@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/SceneSystem.h"
+#include "platform/log/RunJournal.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 
@@ -127,12 +128,17 @@ TEST_F(EventManagerTest, CreationSubscribersStayUnsubscribedAfterReactivation) {
     EXPECT_EQ(EventManager::OnSceneEnd.Count(), 0u);
 }
 
-TEST_F(EventManagerTest, TheRaiseObserverSeesEveryRaiseByName) {
+TEST_F(EventManagerTest, EveryRaiseIsJournalledByNameWithoutAScene) {
     std::vector<std::string> seen;
-    EventManager::SetRaiseObserver([&](const GameEvent& e) { seen.push_back(e.Name()); });
+    JournalSubscription journal = RunJournal::Subscribe([&](const JournalEntry& e) {
+        if (e.kind != "event") return;
+        EXPECT_EQ(e.scene, nullptr) << "the events hub belongs to the whole process";
+        seen.push_back(e.data.at("name"));
+    });
     EventManager::SceneStartEvent();
     EventManager::EndLevelPreparationsEndEvent();
-    EventManager::SetRaiseObserver(nullptr);
+    journal.Reset();
+    EventManager::WinEvent();
     EXPECT_EQ(seen, (std::vector<std::string>{"OnSceneStart", "OnEndLevelPreperationsEnd"}));
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/GameHost.h"
 #include "core/EventManager.h"
+#include "platform/log/RunJournal.h"
 #include "core/SceneSystem.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
@@ -53,12 +54,13 @@ TEST_F(SceneFlowTest, LogoThenLoadingAfterOneSecondThenTheLevelAfterHalfASecond)
     game.GetRuntime().OnSceneChanged([&](Scene& scene) {
         transitions.push_back({game.GetRuntime().GetTime().FrameCount(), scene.BuildIndex()});
     });
-    EventManager::SetRaiseObserver([&](const GameEvent& e) {
-        if (&e == &EventManager::OnSceneStart) sceneStarts.push_back(game.GetRuntime().GetTime().FrameCount());
+    JournalSubscription events = RunJournal::Subscribe([&](const JournalEntry& e) {
+        if (e.kind == "event" && e.data.at("name") == "OnSceneStart")
+            sceneStarts.push_back(game.GetRuntime().GetTime().FrameCount());
     });
     game.GetRuntime().LoadScene(0);
     game.Frames(180);
-    EventManager::SetRaiseObserver(nullptr);
+    events.Reset();
     ASSERT_EQ(transitions.size(), 3u);
     EXPECT_EQ(transitions[0].frame, 0);
     EXPECT_EQ(transitions[1].buildIndex, 1);
@@ -135,10 +137,10 @@ TEST_F(SceneFlowTest, SingleSceneGameAlwaysLoadsTheFirstLevelScene) {
 TEST_F(SceneFlowTest, ASceneOfKindNoneDoesNothing) {
     TestGame game;
     int raises = 0;
-    EventManager::SetRaiseObserver([&](const GameEvent&) { ++raises; });
+    JournalSubscription events = RunJournal::Subscribe([&](const JournalEntry& e) { raises += e.kind == "event"; });
     game.LoadScene(LoadingScene({{"sceneType", "None"}}));
     game.Frames(120);
-    EventManager::SetRaiseObserver(nullptr);
+    events.Reset();
     EXPECT_EQ(raises, 0);
     EXPECT_EQ(game.CurrentScene().Name(), "Loading");
 }

@@ -4,6 +4,7 @@
 #include "crowd/CrowdFixture.h"
 #include "level/EnemyController.h"
 #include "platform/log/Log.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/TextLabel.h"
@@ -17,11 +18,13 @@ class CrowdFormationTest : public GameTest {
 protected:
     void SetUp() override {
         logId = Log::AddListener([this](LogLevel, const std::string& text) { lines.push_back(text); });
-        EventManager::SetRaiseObserver([this](const GameEvent& e) { raised.push_back(e.Name()); });
+        events = RunJournal::Subscribe([this](const JournalEntry& e) {
+            if (e.kind == "event") raised.push_back(e.data.at("name"));
+        });
     }
     void TearDown() override {
         Log::RemoveListener(logId);
-        EventManager::SetRaiseObserver(nullptr);
+        events.Reset();
     }
     std::string LabelText(CrowdController& crowd) { return crowd.CrowdInfoText()->Text(); }
     int Count(const std::vector<std::string>& list, const std::string& what) {
@@ -32,6 +35,7 @@ protected:
     }
 
     int logId = -1;
+    JournalSubscription events;
     std::vector<std::string> lines;
     std::vector<std::string> raised;
 };
@@ -156,6 +160,30 @@ TEST_F(CrowdFormationTest, LosingTheLastPersonBeforeTheEndLosesAndAfterItWins) {
         }
         EXPECT_EQ(label.Text(), "0");
     }
+}
+
+TEST_F(CrowdFormationTest, TheJournalHearsEachSizeChangeAsItHappensBeforeTheEndItBrings) {
+    std::vector<std::string> journal;
+    JournalSubscription sub = RunJournal::Subscribe([&](const JournalEntry& e) {
+        const json& d = e.data;
+        if (e.kind == "crowdSize")
+            journal.push_back("size " + d.at("crowd").get<std::string>() + " " + d.at("type").get<std::string>() +
+                              " " + std::to_string(d.at("size").get<int>()));
+        else if (e.kind == "event")
+            journal.push_back("event " + d.at("name").get<std::string>());
+        else if (e.kind == "log")
+            journal.push_back("log " + d.at("text").get<std::string>());
+    });
+    TestGame game;
+    game.LoadScene(CrowdLevel({{"CrowdController", {{"initialCrowdSize", 2}}}}));
+    CrowdController& crowd = CrowdIn(game.CurrentScene());
+    crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
+    crowd.RemoveFromCrowd(*crowd.PersonList()[0]);
+    const std::vector<std::string> expected{
+        "size Crowd Player 0",                        // made, before the level starts
+        "event OnSceneStart", "size Crowd Player 2",  // the initial fill as one change
+        "size Crowd Player 1", "size Crowd Player 0", "log No person is left", "event OnLose"};
+    EXPECT_EQ(journal, expected);
 }
 
 TEST_F(CrowdFormationTest, AnEnemyCrowdThatEmptiesEndsItsChaseWithoutABroadcast) {

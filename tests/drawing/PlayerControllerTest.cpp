@@ -4,6 +4,7 @@
 #include "core/EventManager.h"
 #include "drawing/DrawingFixture.h"
 #include "platform/log/Log.h"
+#include "platform/log/RunJournal.h"
 
 namespace herd::test {
 namespace {
@@ -113,11 +114,18 @@ TEST_F(PlayerControllerTest, APressEndsTheActivePiecesOfTheLastLineAndClearsIt) 
     pieces[1]->SetActive(false);
     pieces[1]->SetName("Asleep");
     pointer.Up();
+    std::vector<std::string> ended;  // the journal's names, as the press ends them
+    JournalSubscription journal = RunJournal::Subscribe([&](const JournalEntry& e) {
+        if (e.kind == "wallEnded") ended.push_back(e.data.at("name"));
+    });
     pointer.Down({5.0f, 0.0f, 5.0f});
+    journal.Reset();
     EXPECT_TRUE(drawing.LinePoints().empty());
     for (std::size_t i = 0; i < pieces.size(); ++i)
         EXPECT_EQ(pieces[i]->Name(), i == 1 ? "Asleep" : ConstantContainer::ObjectDebugNames::DEACTIVATED_BY_MOUSE_CLICK);
     EXPECT_FALSE(pieces[0]->GetComponent<WallPiece>()->IsStanding());
+    const std::string byPress = ConstantContainer::ObjectDebugNames::DEACTIVATED_BY_MOUSE_CLICK;
+    EXPECT_EQ(ended, std::vector<std::string>(pieces.size() - 1, byPress)) << "the one put asleep did not end";
 }
 
 TEST_F(PlayerControllerTest, AnEmptyWallPoolWarnsAndPlacesNothing) {

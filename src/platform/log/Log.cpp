@@ -4,6 +4,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/log/RunJournal.h"
+
 namespace herd {
 
 const char* LogLevelName(LogLevel level) {
@@ -35,6 +37,7 @@ void Write(LogLevel level, std::string_view text) {
     std::vector<Listener> listeners;
     for (auto& [id, listener] : state.listeners) listeners.push_back(listener);
     for (auto& listener : listeners) listener(level, line);
+    if (RunJournal::Listened()) RunJournal::Write("log", {{"level", LogLevelName(level)}, {"text", line}});
 }
 
 void Info(std::string_view text) { Write(LogLevel::Info, text); }

@@ -11,7 +11,7 @@ enum class LogLevel { Info, Warning, Error };
 const char* LogLevelName(LogLevel level);
 
 // The debug log: information and warning lines (and errors of outside input).
-// Lines go to stderr unless muted, and to every listener.
+// Lines go to stderr unless muted, to every listener and into the run journal (kind "log").
 namespace Log {
 
 void Info(std::string_view text);

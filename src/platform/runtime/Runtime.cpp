@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/log/RunJournal.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -127,6 +128,8 @@ void Runtime::SwitchTo(const nlohmann::json& doc, const std::filesystem::path& f
     if (physics_) physics_->OnSceneUnloading(*scene_);
     scene_->Unload();
     scene_ = std::move(next);
+    // Journalled before the objects are made, so what they write on creation follows it.
+    RunJournal::Write("scene", {{"buildIndex", scene_->BuildIndex()}, {"name", scene_->Name()}}, scene_.get());
     scene_->RunPendingHooksOnRoots();
     for (auto& listener : std::vector<std::function<void(Scene&)>>(sceneListeners_)) listener(*scene_);
 }
