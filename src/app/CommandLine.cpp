@@ -29,8 +29,8 @@ std::optional<long long> CommandLine::Integer(const std::string& name, long long
     long long value = 0;
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || value < min || value > max) {
-        Fail(name + " expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-             ", got '" + *text + "'");
+        Fail(name + " expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" +
+             *text + "'");
         return std::nullopt;
     }
     return value;
@@ -43,8 +43,7 @@ std::optional<double> CommandLine::Number(const std::string& name, double min, d
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || !std::isfinite(value) || value < min ||
         value > max) {
-        Fail(name + " expects a number from " + ShortNumber(min) + " to " + ShortNumber(max) + ", got '" + *text +
-             "'");
+        Fail(name + " expects a number from " + ShortNumber(min) + " to " + ShortNumber(max) + ", got '" + *text + "'");
         return std::nullopt;
     }
     return value;

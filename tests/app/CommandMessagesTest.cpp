@@ -48,7 +48,8 @@ TEST(CommandMessages, NumberRangesReadAsPlainFigures) {
 TEST(CommandMessages, PlainSimEndsWithFramesTimeAndTheCrowdItReported) {
     TempDir dir;
     const std::string data = " --data-dir " + dir.Path().string();
-    RunResult reported = RunHerdline("sim --level 1 --seconds 2" + data + " --report " + (dir.Path() / "r.json").string());
+    RunResult reported =
+        RunHerdline("sim --level 1 --seconds 2" + data + " --report " + (dir.Path() / "r.json").string());
     ASSERT_EQ(reported.exitCode, 0) << reported.output;
     EXPECT_TRUE(LinesWith(reported.output, "of game time").empty()) << "a report replaces the summary";
     const nlohmann::json report = ReadJson(dir.Path() / "r.json");
@@ -87,14 +88,13 @@ TEST(CommandMessages, StartGameAtSaysWhenItWasNotApplied) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        RunResult run = RunHerdline(std::string("sim ") + c.args + " --data-dir " + dir.Path().string() +
-                                    " --report " + (dir.Path() / "r.json").string());
+        RunResult run = RunHerdline(std::string("sim ") + c.args + " --data-dir " + dir.Path().string() + " --report " +
+                                    (dir.Path() / "r.json").string());
         ASSERT_EQ(run.exitCode, 0) << c.args << "\n" << run.output;
         std::vector<std::string> said = LinesWith(run.output, "--start-game-at");
         bool started = false;
         const nlohmann::json report = ReadJson(dir.Path() / "r.json");
-        for (const auto& event : report["events"])
-            started = started || event["name"] == "OnGameStart";
+        for (const auto& event : report["events"]) started = started || event["name"] == "OnGameStart";
         if (c.said) {
             ASSERT_EQ(said.size(), 1u) << c.args << "\n" << run.output;
             EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];

@@ -25,8 +25,8 @@ void AddExtraScene(const fs::path& assets) {
 }
 
 RunResult SimFrom(const fs::path& workDir, const std::string& herdline, const fs::path& dir) {
-    return RunShell("cd " + Quoted(workDir) + " && " + herdline + " sim --frames 3 --data-dir " +
-                    Quoted(dir / "data") + " --report " + Quoted(dir / "r.json"));
+    return RunShell("cd " + Quoted(workDir) + " && " + herdline + " sim --frames 3 --data-dir " + Quoted(dir / "data") +
+                    " --report " + Quoted(dir / "r.json"));
 }
 
 TEST(Install, AMovedInstallRunsFromAnywhereOnItsOwnAssetsOnly) {
@@ -63,7 +63,8 @@ TEST(AssetsOption, EveryCommandReadsTheGivenFolder) {
     const fs::path assets = dir.Path() / "assets";
     fs::copy(AssetsDir(), assets, fs::copy_options::recursive);
     AddExtraScene(assets);
-    std::ofstream(assets / "scenes/Broken.json") << R"({"name": "Broken", "objects": [{"components": [{"type": "Nope"}]}]})";
+    std::ofstream(assets / "scenes/Broken.json")
+        << R"({"name": "Broken", "objects": [{"components": [{"type": "Nope"}]}]})";
 
     RunResult sim = RunHerdline("sim --frames 2 --assets " + Quoted(assets) + " --data-dir " + Quoted(dir.Path()) +
                                 " --report " + Quoted(dir.Path() / "r.json"));
