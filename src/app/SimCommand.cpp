@@ -214,7 +214,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
-        if (!options->report && !options->render.WritesFrames())
+        if (code == 0 && !options->report && !options->render.WritesFrames())
             PrintSummary(report.ToJson(options->fps), host->GetRuntime().GetTime().ScaledTime());
     }
     return code;

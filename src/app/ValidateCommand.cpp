@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kValidateHelp = R"(usage: herdline validate [FILE...]
+constexpr const char* kValidateHelp = R"(usage: herdline validate [options] [FILE...]
 
 Checks scene files against the fields of their components and prints one line
 per problem. With no files: every scene under assets/scenes and every template

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,13 @@ TEST(CommandMessages, PlainSimEndsWithFramesTimeAndTheCrowdItReported) {
     RunResult logo = RunHerdline("sim --frames 30" + data);
     EXPECT_EQ(LinesWith(logo.output, "herdline sim:"),
               std::vector<std::string>{"herdline sim: 30 frames, 0.5 s of game time, no player crowd at the end"});
+
+    // A failed run gets its problem, not a summary that reads as if all went well.
+    fs::path broken = dir.Path() / "broken.json";
+    std::ofstream(broken) << R"({"name": "B", "objects": [{"name": "G", "components": [{"type": "Nope"}]}]})";
+    RunResult failed = RunHerdline("sim --frames 5 --scene " + broken.string() + data);
+    EXPECT_EQ(failed.exitCode, 1) << failed.output;
+    EXPECT_TRUE(LinesWith(failed.output, "of game time").empty()) << failed.output;
 }
 
 TEST(CommandMessages, PlaySaysTheSecondsItWasGiven) {
