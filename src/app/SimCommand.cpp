@@ -119,18 +119,22 @@ bool ReportRendering(const RenderSession& rendering, RunReport& report) {
     return ok;
 }
 
-// Why raising the game's start in `scene` would do nothing; empty when it applies.
-std::string StartNotApplied(Scene& scene) {
+bool HasGameLevel(Scene& scene) {
     for (SceneSystem* system : scene.FindAll<SceneSystem>())
-        if (system->sceneType == SceneTypes::Game) return {};
-    if (scene.Name().empty()) return "no scene had loaded yet";
-    return "scene '" + scene.Name() + "' has no game level (no SceneSystem of sceneType Game)";
+        if (system->sceneType == SceneTypes::Game) return true;
+    return false;
 }
 
+// Raised in any scene, as the start button would be (a sample's crowd may still take it),
+// but a scene without a game level has no level to start: say so.
 void RaiseGameStart(Runtime& runtime, long long frame) {
-    std::string why = StartNotApplied(runtime.CurrentScene());
-    if (why.empty()) EventManager::GameStartEvent();
-    else std::fprintf(stderr, "herdline sim: --start-game-at %lld: %s; the start was not applied\n", frame, why.c_str());
+    Scene& scene = runtime.CurrentScene();
+    if (!HasGameLevel(scene))
+        std::fprintf(stderr,
+                     "herdline sim: --start-game-at %lld: scene '%s' has no game level (no SceneSystem of sceneType "
+                     "Game); the start was not applied to a level\n",
+                     frame, scene.Name().c_str());
+    EventManager::GameStartEvent();
 }
 
 // The closing line of a run that wrote nothing: the player crowd's size comes from the
