@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,5 +32,23 @@ private:
     std::size_t next_ = 0;
     std::string error_;
 };
+
+// Options every command takes.
+struct SharedOptions {
+    std::optional<std::filesystem::path> assets;  // --assets DIR
+    bool version = false;                         // --version
+};
+
+// True when `arg` is a shared option (its value, if any, taken from `cl`).
+bool ParseSharedOption(const std::string& arg, CommandLine& cl, SharedOptions& o);
+
+// The help lines of the shared options.
+extern const char* const kSharedHelp;
+
+// "herdline 0.1.0"
+std::string VersionLine();
+
+// A figure for messages: at most three decimals, no trailing zeros ("0", "0.5", "3600").
+std::string ShortNumber(double value);
 
 }  // namespace herd

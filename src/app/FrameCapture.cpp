@@ -43,6 +43,7 @@ bool FrameCapture::Write(long long frame, const Display& display, std::string& e
     if (options_.captureDir && frame % options_.captureEvery == 0) {
         if (!WritePng(image, *options_.captureDir / FrameFileName(frame), error)) return false;
         ++written_;
+        ++captured_;
     }
     for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
         if (options_.screenshots[i].frame != frame) continue;

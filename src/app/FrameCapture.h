@@ -25,6 +25,8 @@ public:
     // Screenshots whose frame was never reached, as one line each.
     std::vector<std::string> Missed() const;
     int FilesWritten() const { return written_; }
+    // Frames written into the capture folder so far.
+    long long FramesCaptured() const { return captured_; }
     std::optional<long long> StopAfterFrames() const { return options_.stopAfterFrames; }
 
     static std::string FrameFileName(long long frame);
@@ -33,6 +35,7 @@ private:
     RenderOptions options_;
     std::vector<bool> shotTaken_;
     int written_ = 0;
+    long long captured_ = 0;
 };
 
 }  // namespace herd

@@ -47,6 +47,8 @@ private:
 
 // The user's data folder: $XDG_DATA_HOME/herdline, else ~/.local/share/herdline.
 std::filesystem::path DefaultDataDir();
+// The source tree's assets, compiled in: for tests and benchmarks, which run from the
+// build tree. The commands look further (see AssetsFolder.h).
 std::filesystem::path DefaultAssetsDir();
 
 // Every component type of the platform and the game.

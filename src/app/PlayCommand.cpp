@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/AssetsFolder.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
@@ -24,7 +25,7 @@ after the first level started, and prints what happened.
   --headless        run headless even when a display is there
   --data-dir DIR    folder of the stored settings (default: $XDG_DATA_HOME/herdline,
                     else ~/.local/share/herdline)
-%s  --help            this text
+%s%s  --help            this text
 
 Exit code: 0 when the game ran, 1 when a scene failed to load or a frame could
 not be written, 2 for bad options.
@@ -36,6 +37,7 @@ struct PlayOptions {
     bool headless = false;
     std::optional<std::filesystem::path> dataDir;
     RenderOptions render;
+    SharedOptions shared;
     bool help = false;
 };
 
@@ -54,7 +56,8 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
         } else if (arg == "--headless") o.headless = true;
         else if (arg == "--data-dir") {
             if (auto v = cl.Value(arg)) o.dataDir = *v;
-        } else if (!ParsePlayRenderOption(arg, cl, o.render)) cl.Fail("unknown option '" + arg + "' (see --help)");
+        } else if (!ParsePlayRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
+            cl.Fail("unknown option '" + arg + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
@@ -72,11 +75,16 @@ int RunPlayCommand(const std::vector<std::string>& args) {
         return 2;
     }
     if (options->help) {
-        std::printf(kPlayHelp, kPlayRenderHelp);
+        std::printf(kPlayHelp, kPlayRenderHelp, kSharedHelp);
+        return 0;
+    }
+    if (options->shared.version) {
+        std::printf("%s\n", VersionLine().c_str());
         return 0;
     }
     std::string error;
-    auto host = GameHost::Open(DefaultAssetsDir(), options->dataDir.value_or(DefaultDataDir()), error);
+    std::optional<std::filesystem::path> assets = FindAssetsDir(options->shared.assets, error);
+    auto host = assets ? GameHost::Open(*assets, options->dataDir.value_or(DefaultDataDir()), error) : nullptr;
     if (!host || !host->Start(options->start, error)) {
         std::fprintf(stderr, "herdline play: %s\n", error.c_str());
         return 1;
@@ -84,8 +92,8 @@ int RunPlayCommand(const std::vector<std::string>& args) {
     if (!options->headless) {
         if (auto window = RenderSession::Open(host->GetRuntime(), options->render, false, error))
             return RunWindowedPlay(*host, *window);
-        std::printf("herdline play: %s; running headless for %.0f s of game time instead\n", error.c_str(),
-                    options->seconds);
+        std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
+                    ShortNumber(options->seconds).c_str());
     }
     return RunHeadlessPlay(*host, options->render, options->seconds);
 }

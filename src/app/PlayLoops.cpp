@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/RenderSession.h"
 #include "core/EventManager.h"
@@ -65,8 +66,9 @@ int Finish(Runtime& runtime, const RenderSession* rendering) {
     if (!rendering) return 0;
     int code = 0;
     if (!rendering->CaptureError().empty()) {
+        // The run stopped at the failed write: the screenshot it was writing is not "missed" too.
         std::fprintf(stderr, "herdline play: %s\n", rendering->CaptureError().c_str());
-        code = 1;
+        return 1;
     }
     for (const std::string& missed : rendering->Capture().Missed()) {
         std::fprintf(stderr, "herdline play: --screenshot-after: %s\n", missed.c_str());
@@ -94,8 +96,8 @@ int RunWindowedPlay(GameHost& host, RenderSession& window) {
         last = now;
         log.StartPlayWhenDue();
     }
-    std::printf("herdline play: %lld frames, %.1f s of game time, %d events\n", runtime.GetTime().FrameCount(),
-                log.Now(), log.Events());
+    std::printf("herdline play: %lld frames, %s s of game time, %d events\n", runtime.GetTime().FrameCount(),
+                ShortNumber(log.Now()).c_str(), log.Events());
     return Finish(runtime, &window);
 }
 
@@ -121,8 +123,8 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds)
         if (rendering && !rendering->CaptureError().empty()) break;
         started = log.StartPlayWhenDue() || started;
     }
-    std::printf("herdline play: ran headless for %lld frames (%.1f s of game time): %d events%s\n",
-                runtime.GetTime().FrameCount(), log.Now(), log.Events(),
+    std::printf("herdline play: ran headless for %lld frames (%s s of game time): %d events%s\n",
+                runtime.GetTime().FrameCount(), ShortNumber(log.Now()).c_str(), log.Events(),
                 started ? ", play started automatically" : "");
     return Finish(runtime, rendering.get());
 }

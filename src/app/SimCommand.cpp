@@ -2,6 +2,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AssetsFolder.h"
+#include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
@@ -10,6 +12,7 @@
 #include "app/RenderSession.h"
 #include "app/RunReport.h"
 #include "core/EventManager.h"
+#include "core/SceneSystem.h"
 
 namespace herd {
 
@@ -34,8 +37,11 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --input FILE      scripted pointer actions by frame (see docs/ARCHITECTURE.md)
   --start-game-at FRAME
                     raise the game's start (as the start button does) just before
-                    that frame runs
-%s  --help            this text
+                    that frame runs; says so when that scene has no game level
+%s%s  --help            this text
+
+With neither --report nor frames to write, it ends with a one-line summary:
+frames, game time and the player crowd's size at the end.
 
 Exit code: 0 when the run completed, 1 when a scene failed to load, a scripted
 action could not apply, or a frame could not be drawn or written, 2 for bad options.
@@ -51,6 +57,7 @@ struct SimOptions {
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
     RenderOptions render;
+    SharedOptions shared;
     bool help = false;
 };
 
@@ -75,7 +82,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.input = *v;
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
-        } else if (!ParseSimRenderOption(arg, cl, o.render)) cl.Fail("unknown option '" + arg + "' (see --help)");
+        } else if (!ParseSimRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
+            cl.Fail("unknown option '" + arg + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && o.frames && o.seconds) cl.Fail("give --frames or --seconds, not both");
@@ -100,13 +108,47 @@ bool WriteReport(const fs::path& file, const nlohmann::json& report) {
 // Notes the draw figures; false (with the problem printed) when a frame was not written.
 bool ReportRendering(const RenderSession& rendering, RunReport& report) {
     if (rendering.DrewAnyFrame()) report.SetRenderStats(rendering.MaxStats());
-    bool ok = rendering.CaptureError().empty();
-    if (!ok) std::fprintf(stderr, "herdline sim: %s\n", rendering.CaptureError().c_str());
+    if (!rendering.CaptureError().empty()) {
+        // The run stopped at the failed write: later screenshots missing follow from it.
+        std::fprintf(stderr, "herdline sim: %s\n", rendering.CaptureError().c_str());
+        return false;
+    }
+    bool ok = true;
     for (const std::string& missed : rendering.Capture().Missed()) {
         std::fprintf(stderr, "herdline sim: --screenshot: %s\n", missed.c_str());
         ok = false;
     }
     return ok;
+}
+
+bool HasGameLevel(Scene& scene) {
+    for (SceneSystem* system : scene.FindAll<SceneSystem>())
+        if (system->sceneType == SceneTypes::Game) return true;
+    return false;
+}
+
+// Raised in any scene, as the start button would be (a sample's crowd may still take it),
+// but a scene without a game level has no level to start: say so.
+void RaiseGameStart(Runtime& runtime, long long frame) {
+    Scene& scene = runtime.CurrentScene();
+    if (!HasGameLevel(scene))
+        std::fprintf(stderr,
+                     "herdline sim: --start-game-at %lld: scene '%s' has no game level (no SceneSystem of sceneType "
+                     "Game); the start was not applied to a level\n",
+                     frame, scene.Name().c_str());
+    EventManager::GameStartEvent();
+}
+
+// The closing line of a run that wrote nothing: the player crowd's size comes from the
+// report's crowd entries, valid only when sampled in the scene that is current at the end.
+void PrintSummary(const nlohmann::json& report, double gameTime) {
+    const nlohmann::json& crowd = report["crowd"];
+    const nlohmann::json& scenes = report["scenes"];
+    std::string size = "no player crowd";
+    if (!crowd.empty() && (scenes.empty() || crowd.back()["frame"] >= scenes.back()["frame"]))
+        size = "player crowd of " + std::to_string(crowd.back()["size"].get<int>());
+    std::printf("herdline sim: %lld frames, %s s of game time, %s at the end\n", report["frames"].get<long long>(),
+                ShortNumber(gameTime).c_str(), size.c_str());
 }
 
 }  // namespace
@@ -119,11 +161,16 @@ int RunSimCommand(const std::vector<std::string>& args) {
         return 2;
     }
     if (options->help) {
-        std::printf(kSimHelp, kSimRenderHelp);
+        std::printf(kSimHelp, kSimRenderHelp, kSharedHelp);
+        return 0;
+    }
+    if (options->shared.version) {
+        std::printf("%s\n", VersionLine().c_str());
         return 0;
     }
     std::string error;
-    auto host = GameHost::Open(DefaultAssetsDir(), options->dataDir.value_or(DefaultDataDir()), error);
+    std::optional<fs::path> assets = FindAssetsDir(options->shared.assets, error);
+    auto host = assets ? GameHost::Open(*assets, options->dataDir.value_or(DefaultDataDir()), error) : nullptr;
     if (!host) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
@@ -152,8 +199,13 @@ int RunSimCommand(const std::vector<std::string>& args) {
     int code = 0;
     {
         RunReport report(host->GetRuntime());
+        CaptureProgress progress(options->render, frames);
+        bool startReached = false;
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
-            if (options->startGameAt == i) EventManager::GameStartEvent();
+            if (options->startGameAt == i) {
+                RaiseGameStart(host->GetRuntime(), i);
+                startReached = true;
+            }
             if (input && !input->Feed(host->GetRuntime(), i, error)) {
                 std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
                 code = 1;
@@ -161,11 +213,19 @@ int RunSimCommand(const std::vector<std::string>& args) {
             }
             host->GetRuntime().Frame(dt);
             report.AfterFrame();
+            if (rendering) progress.Show(rendering->Capture().FramesCaptured());
             if (rendering && !rendering->CaptureError().empty()) break;
         }
+        progress.End();
+        if (code == 0 && options->startGameAt && !startReached)
+            std::fprintf(stderr, "herdline sim: --start-game-at %lld: the run ended after %lld frames; the start was "
+                                 "not applied\n",
+                         *options->startGameAt, host->GetRuntime().GetTime().FrameCount());
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
+        if (code == 0 && !options->report && !options->render.WritesFrames())
+            PrintSummary(report.ToJson(options->fps), host->GetRuntime().GetTime().ScaledTime());
     }
     return code;
 }

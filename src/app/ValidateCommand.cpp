@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/AssetsFolder.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
@@ -15,12 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kValidateHelp = R"(usage: herdline validate [FILE...]
+constexpr const char* kValidateHelp = R"(usage: herdline validate [options] [FILE...]
 
 Checks scene files against the fields of their components and prints one line
 per problem. With no files: every scene under assets/scenes and every template
 under assets/templates; files named *_input.json are checked as input scripts.
-Exit code 0 when everything is sound, 1 otherwise.
+
+%s  --help            this text
+
+Exit code 0 when everything is sound, 1 otherwise, 2 for bad options.
 )";
 
 std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
@@ -65,19 +69,29 @@ std::vector<std::string> CheckTemplate(const std::string& name, const Project& p
 
 int RunValidateCommand(const std::vector<std::string>& args) {
     std::vector<fs::path> files;
-    for (const std::string& arg : args) {
+    CommandLine cl("validate", args);
+    SharedOptions shared;
+    while (!cl.Done() && !cl.Failed()) {
+        std::string arg = cl.Take();
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kValidateHelp, stdout);
+            std::printf(kValidateHelp, kSharedHelp);
             return 0;
         }
-        if (arg.starts_with("-")) {
-            std::fprintf(stderr, "herdline validate: unknown option '%s' (see --help)\n", arg.c_str());
-            return 2;
-        }
-        files.emplace_back(arg);
+        if (ParseSharedOption(arg, cl, shared)) continue;
+        if (arg.starts_with("-")) cl.Fail("unknown option '" + arg + "' (see --help)");
+        else files.emplace_back(arg);
+    }
+    if (cl.Failed()) {
+        std::fprintf(stderr, "%s\n", cl.Error().c_str());
+        return 2;
+    }
+    if (shared.version) {
+        std::printf("%s\n", VersionLine().c_str());
+        return 0;
     }
     std::string error;
-    auto host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+    std::optional<fs::path> assets = FindAssetsDir(shared.assets, error);
+    auto host = assets ? GameHost::Open(*assets, std::nullopt, error) : nullptr;
     if (!host) {
         std::fprintf(stderr, "herdline validate: %s\n", error.c_str());
         return 1;

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 
 namespace {
@@ -12,7 +13,8 @@ constexpr const char* kHelp = R"(usage: herdline [play|sim|validate] [options]
   sim        run the game headless at a fixed frame rate, with a JSON report
   validate   check scene and template files
 
-Each command takes --help.
+Each command takes --help, --version and --assets DIR (the game's assets folder).
+`herdline --version` prints the version.
 )";
 
 }  // namespace
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
     } else if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(kHelp, stdout);
+        return 0;
+    } else if (!args.empty() && args[0] == "--version") {
+        std::printf("%s\n", herd::VersionLine().c_str());
         return 0;
     }
     if (command == "play") return herd::RunPlayCommand(args);
