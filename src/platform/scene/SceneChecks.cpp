@@ -1,5 +1,6 @@
 #include "platform/scene/SceneChecks.h"
 
+#include <algorithm>
 #include <typeindex>
 
 #include "platform/runtime/Project.h"
@@ -25,7 +26,11 @@ CheckReport::CheckReport(Setup setup, std::vector<std::string>& problems)
     for (const SceneObject* root : setup_.scene.Roots()) CollectInOrder(*root, order_);
 }
 
-void CheckReport::Problem(const std::string& what) { problems_.push_back(setup_.file + ": " + place_ + ": " + what); }
+void CheckReport::Problem(const std::string& what) {
+    // Two checks of one field may meet the same broken template: say it once.
+    std::string line = setup_.file + ": " + place_ + ": " + what;
+    if (std::find(problems_.begin(), problems_.end(), line) == problems_.end()) problems_.push_back(std::move(line));
+}
 
 const Project& CheckReport::GetProject() const { return setup_.scene.GetProject(); }
 
