@@ -61,10 +61,14 @@ void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
         .Add("bDrawGizmos", &CrowdController::bDrawGizmos)
         .Add("cameraFollowOrigin", &CrowdController::cameraFollowOrigin);
     // The children as SceneStart and the movement read them, by index.
-    f.Check(expect::Child(kFollowBodyChild, "follow body").Carries<RigidBody>().OnLayer(LayerNames::PLAYER_CROWD_FOLLOW_OBJ))
+    f.Check(expect::Child(kFollowBodyChild, "follow body")
+                .Carries<RigidBody>()
+                .OnLayer(LayerNames::PLAYER_CROWD_FOLLOW_OBJ))
         .Check(expect::Child(kCarrierHolderChild, "carrier holder"))
         .Check(expect::Child(kSlotHolderChild, "slot holder"))
-        .Check(expect::Child(kLabelChild, "count label holder").Child(0, "label").CarriesBelow<TextLabel>("shows the count"))
+        .Check(expect::Child(kLabelChild, "count label holder")
+                   .Child(0, "label")
+                   .CarriesBelow<TextLabel>("shows the count"))
         .Check(expect::Self().CarriesBelow<RandomDistributor>("the formation's point set"));
 }
 

@@ -29,9 +29,12 @@ void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
     auto persons = [](const PoolManager& p) { return p.characterPoolSize > 0; };
     auto hits = [](const PoolManager& p) { return p.hitParticlePoolSize > 0; };
     auto gates = [](const PoolManager& p) { return p.gateParticlePoolSize > 0; };
-    f.Add("wallPieceHolder", &PoolManager::wallPieceHolder).RequiredWhen(walls, "while wallPoolSize is above 0")
-        .Add("characterHolder", &PoolManager::characterHolder).RequiredWhen(persons, "while characterPoolSize is above 0")
-        .Add("hitParticleHolder", &PoolManager::hitParticleHolder).RequiredWhen(hits, "while hitParticlePoolSize is above 0")
+    f.Add("wallPieceHolder", &PoolManager::wallPieceHolder)
+        .RequiredWhen(walls, "while wallPoolSize is above 0")
+        .Add("characterHolder", &PoolManager::characterHolder)
+        .RequiredWhen(persons, "while characterPoolSize is above 0")
+        .Add("hitParticleHolder", &PoolManager::hitParticleHolder)
+        .RequiredWhen(hits, "while hitParticlePoolSize is above 0")
         .Add("gateParticleHolder", &PoolManager::gateParticleHolder)
         .RequiredWhen(gates, "while gateParticlePoolSize is above 0")
         .Add("wallPieceTemplate", &PoolManager::wallPieceTemplate)
@@ -46,8 +49,8 @@ void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
             SceneObject* person = report.BuiltTemplate(pool.characterTemplate.name);
             if (person && !person->GetComponentInChildren<SkinnedMeshRenderer>(true) &&
                 !person->GetComponentInChildren<MeshRenderer>(true))
-                report.Problem("template \"" + pool.characterTemplate.name +
-                               "\" has no SkinnedMeshRenderer or MeshRenderer on its root or below (the crowd colours it)");
+                report.Problem("template \"" + pool.characterTemplate.name + "\" has no SkinnedMeshRenderer or " +
+                               "MeshRenderer on its root or below (the crowd colours it)");
         })
         .Add("hitParticleTemplate", &PoolManager::hitParticleTemplate)
         .RequiredWhen(hits, "while hitParticlePoolSize is above 0")

@@ -183,9 +183,7 @@ public:
     FieldList& Range(double low, double high) { return WithRange({low, high, false}); }
 
     // Scene checks of the field added last (a reference, reference list or template).
-    FieldList& Required() {
-        return RequireSet([](const T&) { return true; }, {});
-    }
+    FieldList& Required() { return RequireSet([](const T&) { return true; }, {}); }
     // Required while `needed(component)` holds; `because` says when ("while wallPoolSize is above 0").
     template <class P>
     FieldList& RequiredWhen(P needed, std::string because) {
@@ -265,7 +263,6 @@ private:
         return *this;
     }
     FieldDesc& Last() { return fields_.back(); }
-
 
     template <class C>
     static HandleBase FindComponentOf(SceneObject& o);
