@@ -21,8 +21,8 @@ void WallPiece::DeclareFields(FieldList<WallPiece>& f) {
         .Add("startColor", &WallPiece::startColor)
         .Add("endColor", &WallPiece::endColor);
     // What Init and the colour routine look up on the piece.
-    f.Check(expect::Self().CarriesBelow<Collider>("the wall the crowd bumps into"))
-        .Check(expect::Self().CarriesBelow<MeshRenderer>("takes the wall colours"));
+    f.Check(expect::Self().CarriesBelowEvenInactive<Collider>("the wall the crowd bumps into"))
+        .Check(expect::Self().CarriesBelowEvenInactive<MeshRenderer>("takes the wall colours"));
 }
 
 void WallPiece::Init(PlayerController* controller) {

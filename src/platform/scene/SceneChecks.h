@@ -40,6 +40,12 @@ public:
         return Need([](const SceneObject& o) { return o.GetComponentInChildren<C>() != nullptr; }, typeid(C), true,
                     std::move(note));
     }
+    // ... also on inactive objects below, as GetComponentInChildren(true) finds it.
+    template <class C>
+    Part& CarriesBelowEvenInactive(std::string note = {}) {
+        return Need([](const SceneObject& o) { return o.GetComponentInChildren<C>(true) != nullptr; }, typeid(C), true,
+                    std::move(note));
+    }
     Part& OnLayer(std::string layer);
     Part& Tagged(std::string tag);
 

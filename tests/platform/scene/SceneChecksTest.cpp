@@ -133,6 +133,20 @@ TEST_F(SceneChecksTest, EachBrokenExpectationIsOneLineAtItsPlace) {
     }
 }
 
+TEST_F(SceneChecksTest, LookupsBelowSeeInactiveObjectsOnlyWhereTheComponentDoes) {
+    // The crowd's label is looked up among active objects; a wall piece finds its parts also when inactive.
+    json objects = SoundScene();
+    objects[0]["children"][1]["children"][0]["children"][0]["active"] = false;
+    objects.push_back({{"name", "Piece"},
+                       {"components", {{{"type", "WallPiece"}}}},
+                       {"children",
+                        {{{"name", "Block"},
+                          {"active", false},
+                          {"components", {{{"type", "BoxCollider"}}, {{"type", "MeshRenderer"}}}}}}}});
+    EXPECT_EQ(Problems(objects),
+              std::vector<std::string>{"level.json: Thing: Checked: child 0 (label) \"Label\" has no TextLabel on it or below"});
+}
+
 TEST_F(SceneChecksTest, ANeedThatDoesNotApplyIsNotReported) {
     json objects = SoundScene();
     objects[0]["components"][0]["count"] = 0;
@@ -167,11 +181,14 @@ TEST_F(SceneChecksTest, RangesAndNonFiniteNumbersAreLoaderErrorsAtTheField) {
     }
 }
 
-TEST_F(SceneChecksTest, NonFinitePlacementsAreRefused) {
+TEST_F(SceneChecksTest, NonFinitePlacementsAndSurfacesAreRefused) {
     json objects = SoundScene();
     objects[1]["position"] = {0, 1e39, 0};
+    objects[1]["components"] = {{{"type", "BoxCollider"}, {"material", {{"friction", 1e39}}}}};
     EXPECT_EQ(Problems(objects),
-              std::vector<std::string>{"level.json: Floor: position: expected a finite number, got inf"});
+              (std::vector<std::string>{"level.json: Floor: position: expected a finite number, got inf",
+                                        "level.json: Floor: BoxCollider.material: friction: expected a finite number, "
+                                        "got 1e+39"}));
 }
 
 TEST_F(SceneChecksTest, ChecksRunOnObjectsMadeFromTemplatesInTheScene) {
