@@ -9,6 +9,7 @@
 #include "app/InputScript.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneChecks.h"
 
 namespace herd {
 
@@ -18,9 +19,14 @@ namespace {
 
 constexpr const char* kValidateHelp = R"(usage: herdline validate [options] [FILE...]
 
-Checks scene files against the fields of their components and prints one line
-per problem. With no files: every scene under assets/scenes and every template
-under assets/templates; files named *_input.json are checked as input scripts.
+Checks scene and template files against the fields of their components and
+against what each component needs of its object, children and scene, and prints
+one line per problem. A file whose top level is one object (no "objects" list)
+is checked as a template: its references start at its root, and checks of the
+whole scene (main camera, order) are skipped. With no files: every scene under
+assets/scenes and every template under assets/templates; files named
+*_input.json are checked as input scripts. A scene whose checks fail still runs
+in sim and play.
 
 %s  --help            this text
 
@@ -40,8 +46,21 @@ std::vector<fs::path> JsonFilesUnder(const fs::path& dir) {
 // Input scripts for headless runs sit beside their scenes, named *_input.json.
 bool IsInputScript(const fs::path& file) { return file.filename().string().ends_with("_input.json"); }
 
-// Problems of one scene file (or input script); empty when it loads.
-std::vector<std::string> CheckScene(const fs::path& file, const Project& project, SceneLoader& loader) {
+// A template file holds one object; a scene file lists its objects.
+bool IsTemplateDocument(const nlohmann::json& doc) { return doc.is_object() && !doc.contains("objects"); }
+
+// The loader's problems of a built scene or template, then its scene checks.
+std::vector<std::string> CheckBuilt(Scene& scratch, const std::string& file, bool wholeScene, bool built,
+                                    std::vector<std::string> errors, SceneChecker& checker) {
+    if (built || !scratch.Roots().empty())
+        for (std::string& p : checker.Check(scratch, file, wholeScene)) errors.push_back(std::move(p));
+    scratch.Unload();
+    return errors;
+}
+
+// Problems of one scene or template file (or input script); empty when it is sound.
+std::vector<std::string> CheckFile(const fs::path& file, const Project& project, SceneLoader& loader,
+                                   SceneChecker& checker) {
     if (IsInputScript(file)) {
         std::string error;
         if (!InputScript::Load(file, error)) return {error};
@@ -52,17 +71,18 @@ std::vector<std::string> CheckScene(const fs::path& file, const Project& project
     if (!ReadJsonFile(file, doc, error)) return {error};
     Scene scratch(file.stem().string(), project);
     std::vector<std::string> errors;
-    loader.Build(doc, file.string(), scratch, errors);
-    scratch.Unload();
-    return errors;
+    bool isTemplate = IsTemplateDocument(doc);
+    bool built = isTemplate ? loader.BuildTemplateFile(doc, file.string(), scratch, errors)
+                            : loader.Build(doc, file.string(), scratch, errors);
+    return CheckBuilt(scratch, file.string(), !isTemplate, built, std::move(errors), checker);
 }
 
-std::vector<std::string> CheckTemplate(const std::string& name, const Project& project, SceneLoader& loader) {
+std::vector<std::string> CheckTemplate(const std::string& name, const Project& project, SceneLoader& loader,
+                                       SceneChecker& checker) {
     Scene scratch(name, project);
     std::vector<std::string> errors;
-    loader.BuildTemplate(name, scratch, errors);
-    scratch.Unload();
-    return errors;
+    bool built = loader.BuildTemplate(name, scratch, errors);
+    return CheckBuilt(scratch, loader.TemplateFile(name), false, built, std::move(errors), checker);
 }
 
 }  // namespace
@@ -104,10 +124,11 @@ int RunValidateCommand(const std::vector<std::string>& args) {
         files = JsonFilesUnder(project.AssetsDir() / "scenes");
         for (const fs::path& t : JsonFilesUnder(project.TemplatesDir())) templates.push_back(t.stem().string());
     }
+    SceneChecker checker(loader, project);
     for (const fs::path& file : files)
-        for (std::string& p : CheckScene(file, project, loader)) problems.push_back(std::move(p));
+        for (std::string& p : CheckFile(file, project, loader, checker)) problems.push_back(std::move(p));
     for (const std::string& name : templates)
-        for (std::string& p : CheckTemplate(name, project, loader)) problems.push_back(std::move(p));
+        for (std::string& p : CheckTemplate(name, project, loader, checker)) problems.push_back(std::move(p));
     for (const std::string& p : problems) std::printf("%s\n", p.c_str());
     std::printf("%zu file%s checked, %zu problem%s\n", files.size() + templates.size(),
                 files.size() + templates.size() == 1 ? "" : "s", problems.size(), problems.size() == 1 ? "" : "s");

@@ -19,10 +19,12 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneChecks.h"
 
 namespace herd {
 
 namespace {
+constexpr int kFollowBodyChild = 0;
 constexpr int kCarrierHolderChild = 1;
 constexpr int kSlotHolderChild = 2;
 constexpr int kLabelChild = 4;
@@ -48,26 +50,43 @@ void JournalCrowdSize(const CrowdController& crowd) {
 }  // namespace
 
 void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
+    using LayerNames = ConstantContainer::LayerNames;
     f.Add("crowdType", &CrowdController::crowdType)
         .Add("characterMaterial", &CrowdController::characterMaterial)
-        .Add("initialCrowdSize", &CrowdController::initialCrowdSize)
-        .Add("springForce", &CrowdController::springForce)
-        .Add("springDamper", &CrowdController::springDamper)
+        .Add("initialCrowdSize", &CrowdController::initialCrowdSize).Min(0)
+        .Add("springForce", &CrowdController::springForce).Min(0)
+        .Add("springDamper", &CrowdController::springDamper).Min(0)
         .Add("bShouldSpringBreak", &CrowdController::bShouldSpringBreak)
-        .Add("springBreakForce", &CrowdController::springBreakForce)
+        .Add("springBreakForce", &CrowdController::springBreakForce).Min(0)
         .Add("physicMaterial", &CrowdController::physicMaterial)
-        .Add("crowdFollowObject", &CrowdController::crowdFollowObject)
+        .Add("crowdFollowObject", &CrowdController::crowdFollowObject).Required()
+        .Expect([](const CrowdController& crowd, CheckReport& report) {
+            // Child 0 has its own layer check; a follow body elsewhere needs the same layer.
+            RigidBody* follow = crowd.FollowBody();
+            if (follow && &follow->Object() != crowd.Object().Child(0))
+                report.ExpectLayer(follow->Object(), LayerNames::PLAYER_CROWD_FOLLOW_OBJ);
+        })
         .Add("bCanMove", &CrowdController::bCanMove)
-        .Add("crowdSpeed", &CrowdController::crowdSpeed)
-        .Add("maxDistanceBetweenOrigins", &CrowdController::maxDistanceBetweenOrigins)
-        .Add("closestDistanceToPoint", &CrowdController::closestDistanceToPoint)
+        .Add("crowdSpeed", &CrowdController::crowdSpeed).Min(0)
+        .Add("maxDistanceBetweenOrigins", &CrowdController::maxDistanceBetweenOrigins).Min(0)
+        .Add("closestDistanceToPoint", &CrowdController::closestDistanceToPoint).Min(0)
         .Add("debugOrigin", &CrowdController::debugOrigin)
-        .Add("rayAreaAngle", &CrowdController::rayAreaAngle)
+        .Add("rayAreaAngle", &CrowdController::rayAreaAngle).Min(0)
         .Add("angleBetweenRays", &CrowdController::angleBetweenRays)
-        .Add("rayDistance", &CrowdController::rayDistance)
+        .Add("rayDistance", &CrowdController::rayDistance).Min(0)
         .Add("rayMask", &CrowdController::rayMask)
         .Add("bDrawGizmos", &CrowdController::bDrawGizmos)
         .Add("cameraFollowOrigin", &CrowdController::cameraFollowOrigin);
+    // The children as SceneStart and the movement read them, by index.
+    f.Check(expect::Child(kFollowBodyChild, "follow body")
+                .Carries<RigidBody>()
+                .OnLayer(LayerNames::PLAYER_CROWD_FOLLOW_OBJ))
+        .Check(expect::Child(kCarrierHolderChild, "carrier holder"))
+        .Check(expect::Child(kSlotHolderChild, "slot holder"))
+        .Check(expect::Child(kLabelChild, "count label holder")
+                   .Child(0, "label")
+                   .CarriesBelow<TextLabel>("shows the count"))
+        .Check(expect::Self().CarriesBelow<RandomDistributor>("the formation's point set"));
 }
 
 TextLabel* CrowdController::CrowdInfoText() const { return crowdInfoText.Get(); }

@@ -6,11 +6,12 @@
 namespace herd {
 
 void RandomDistributor::DeclareFields(FieldList<RandomDistributor>& f) {
-    f.Add("displayRadius", &RandomDistributor::displayRadius)
+    // radius and sampleRegion keep their thin-data behaviour (no points) rather than a range.
+    f.Add("displayRadius", &RandomDistributor::displayRadius).Min(0)
         .Add("sampleRegion", &RandomDistributor::sampleRegion)
         .Add("radius", &RandomDistributor::radius)
-        .Add("acceptanceRadius", &RandomDistributor::acceptanceRadius)
-        .Add("rejectionSamples", &RandomDistributor::rejectionSamples)
+        .Add("acceptanceRadius", &RandomDistributor::acceptanceRadius).Min(0)
+        .Add("rejectionSamples", &RandomDistributor::rejectionSamples).Min(0)
         .Add("seed", &RandomDistributor::seed);
 }
 

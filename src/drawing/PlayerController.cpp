@@ -8,6 +8,7 @@
 #include "drawing/PoolManager.h"
 #include "drawing/WallPiece.h"
 #include "platform/input/Pointer.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Runtime.h"
@@ -16,15 +17,26 @@
 namespace herd {
 
 void PlayerController::DeclareFields(FieldList<PlayerController>& f) {
-    f.Add("lineCreatorObject", &PlayerController::lineCreatorObject)
-        .Add("minLinePointDistance", &PlayerController::minLinePointDistance)
-        .Add("maxLinePointDistance", &PlayerController::maxLinePointDistance)
-        .Add("lineCreatorAcceleration", &PlayerController::lineCreatorAcceleration)
-        .Add("correctionPointDensity", &PlayerController::correctionPointDensity)
+    f.Add("lineCreatorObject", &PlayerController::lineCreatorObject).Required()
+        .Add("minLinePointDistance", &PlayerController::minLinePointDistance).Min(0)
+        .Add("maxLinePointDistance", &PlayerController::maxLinePointDistance).Min(0)
+        .Add("lineCreatorAcceleration", &PlayerController::lineCreatorAcceleration).Min(0)
+        .Add("correctionPointDensity", &PlayerController::correctionPointDensity).Min(0)
         .Add("linePointScale", &PlayerController::linePointScale)
         .Add("lineXPositionClamp", &PlayerController::lineXPositionClamp)
-        .Add("maxWallDrawCount", &PlayerController::maxWallDrawCount)
-        .Add("rayMask", &PlayerController::rayMask);
+        .Add("maxWallDrawCount", &PlayerController::maxWallDrawCount).Min(0)
+        .Add("rayMask", &PlayerController::rayMask)
+        .Expect([](const PlayerController& drawing, CheckReport& report) {
+            // The pointer's ray has to land on the ground for a line to start.
+            if (!report.ChecksWholeScene()) return;
+            for (Collider* collider : report.GetScene().FindAll<Collider>())
+                if (drawing.rayMask.Contains(collider->Object().Layer())) return;
+            report.Problem("names no layer of a collider in the scene; the pointer's ray has no ground to land on");
+        });
+    f.Check([](const PlayerController&, CheckReport& report) {
+        if (report.ChecksWholeScene() && !Camera::MainOnceCreated(report.GetScene()))
+            report.Problem("the scene has no main camera; lines are drawn through it");
+    });
 }
 
 void PlayerController::SetEvents(bool enable) {

@@ -7,6 +7,11 @@
 #include "drawing/PlayerController.h"
 #include "drawing/WallPiece.h"
 #include "platform/log/Log.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/SceneChecks.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {
@@ -19,18 +24,57 @@ const glm::vec3 kSpawnPosition{0.0f, -100.0f, 0.0f};
 Handle<PoolManager> PoolManager::Instance;
 
 void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
+    // Each kind needs its holder and template only while its pool is to hold anything.
+    auto walls = [](const PoolManager& p) { return p.wallPoolSize > 0; };
+    auto persons = [](const PoolManager& p) { return p.characterPoolSize > 0; };
+    auto hits = [](const PoolManager& p) { return p.hitParticlePoolSize > 0; };
+    auto gates = [](const PoolManager& p) { return p.gateParticlePoolSize > 0; };
     f.Add("wallPieceHolder", &PoolManager::wallPieceHolder)
+        .RequiredWhen(walls, "while wallPoolSize is above 0")
         .Add("characterHolder", &PoolManager::characterHolder)
+        .RequiredWhen(persons, "while characterPoolSize is above 0")
         .Add("hitParticleHolder", &PoolManager::hitParticleHolder)
+        .RequiredWhen(hits, "while hitParticlePoolSize is above 0")
         .Add("gateParticleHolder", &PoolManager::gateParticleHolder)
+        .RequiredWhen(gates, "while gateParticlePoolSize is above 0")
         .Add("wallPieceTemplate", &PoolManager::wallPieceTemplate)
+        .RequiredWhen(walls, "while wallPoolSize is above 0")
+        .TemplateCarries<WallPiece>("line drawing places and ends the pieces through it")
         .Add("characterTemplate", &PoolManager::characterTemplate)
+        .RequiredWhen(persons, "while characterPoolSize is above 0")
+        .TemplateCarriesBelow<Animator>("the crowd sets its Speed")
+        .Expect([](const PoolManager& pool, CheckReport& report) {
+            // The crowd recolours a person through either kind of renderer.
+            if (!pool.characterTemplate.IsSet()) return;
+            SceneObject* person = report.BuiltTemplate(pool.characterTemplate.name);
+            if (person && !person->GetComponentInChildren<SkinnedMeshRenderer>(true) &&
+                !person->GetComponentInChildren<MeshRenderer>(true))
+                report.Problem("template \"" + pool.characterTemplate.name + "\" has no SkinnedMeshRenderer or " +
+                               "MeshRenderer on its root or below (the crowd colours it)");
+        })
         .Add("hitParticleTemplate", &PoolManager::hitParticleTemplate)
+        .RequiredWhen(hits, "while hitParticlePoolSize is above 0")
+        .TemplateCarries<ParticleSystem>("the burst it plays")
         .Add("gateParticleTemplate", &PoolManager::gateParticleTemplate)
-        .Add("wallPoolSize", &PoolManager::wallPoolSize)
-        .Add("characterPoolSize", &PoolManager::characterPoolSize)
-        .Add("hitParticlePoolSize", &PoolManager::hitParticlePoolSize)
-        .Add("gateParticlePoolSize", &PoolManager::gateParticlePoolSize);
+        .RequiredWhen(gates, "while gateParticlePoolSize is above 0")
+        .TemplateCarries<ParticleSystem>("the burst it plays")
+        .Add("wallPoolSize", &PoolManager::wallPoolSize).Min(0)
+        .Add("characterPoolSize", &PoolManager::characterPoolSize).Min(0)
+        .Add("hitParticlePoolSize", &PoolManager::hitParticlePoolSize).Min(0)
+        .Add("gateParticlePoolSize", &PoolManager::gateParticlePoolSize).Min(0);
+    f.Check([](const PoolManager& pool, CheckReport& report) {
+        // Pieces take the main camera when the pool makes them, on its creation.
+        if (!report.ChecksWholeScene() || pool.wallPoolSize <= 0 || !pool.wallPieceTemplate.IsSet()) return;
+        Camera* camera = Camera::MainOnceCreated(report.GetScene());
+        if (!camera) {
+            report.Problem("the scene has no main camera; wall pieces end by their distance from it");
+            return;
+        }
+        if (report.SceneOrder(camera->Object()) > report.SceneOrder(pool.Object()))
+            report.Problem("the main camera \"" + camera->Object().Path() +
+                           "\" comes after the pool in scene order; the pool makes its wall pieces on creation, "
+                           "before that camera exists (move the camera above the pool)");
+    });
 }
 
 void PoolManager::OnCreated() {

@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneChecks.h"
 
 namespace herd {
 
@@ -23,12 +24,15 @@ void JournalEnd(const WallPiece& piece) {
 }  // namespace
 
 void WallPiece::DeclareFields(FieldList<WallPiece>& f) {
-    f.Add("maxDistanceFromCamera", &WallPiece::maxDistanceFromCamera)
-        .Add("lifeSpanInSeconds", &WallPiece::lifeSpanInSeconds)
-        .Add("scaleDuration", &WallPiece::scaleDuration)
-        .Add("gradientDuration", &WallPiece::gradientDuration)
+    f.Add("maxDistanceFromCamera", &WallPiece::maxDistanceFromCamera).Min(0)
+        .Add("lifeSpanInSeconds", &WallPiece::lifeSpanInSeconds).Min(0)
+        .Add("scaleDuration", &WallPiece::scaleDuration).Min(0)
+        .Add("gradientDuration", &WallPiece::gradientDuration).Min(0)
         .Add("startColor", &WallPiece::startColor)
         .Add("endColor", &WallPiece::endColor);
+    // What Init and the colour routine look up on the piece.
+    f.Check(expect::Self().CarriesBelowEvenInactive<Collider>("the wall the crowd bumps into"))
+        .Check(expect::Self().CarriesBelowEvenInactive<MeshRenderer>("takes the wall colours"));
 }
 
 void WallPiece::Init(PlayerController* controller) {

@@ -7,15 +7,22 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
+#include "platform/render/Camera.h"
 
 namespace herd {
 
 void CameraManager::DeclareFields(FieldList<CameraManager>& f) {
     f.Add("cameras", &CameraManager::cameras)
+        .Expect([](const CameraManager& manager, CheckReport& report) {
+            // The first one is the camera that follows the crowd.
+            SceneObject* play = manager.cameras.empty() ? nullptr : manager.cameras[0].Get();
+            if (play && !play->GetComponent<Camera>())
+                report.Problem("the play camera \"" + play->Path() + "\" carries no Camera");
+        })
         .Add("followTarget", &CameraManager::followTarget)
         .Add("followOffset", &CameraManager::followOffset)
         .Add("animationCurve", &CameraManager::animationCurve)
-        .Add("transitionDuration", &CameraManager::transitionDuration);
+        .Add("transitionDuration", &CameraManager::transitionDuration).Min(0);
 }
 
 void CameraManager::EventSetter(bool enable) {

@@ -4,7 +4,7 @@ namespace herd {
 
 void CapsuleCollider::DeclareFields(FieldList<CapsuleCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &CapsuleCollider::radius).Add("height", &CapsuleCollider::height);
+    f.Add("radius", &CapsuleCollider::radius).Min(0).Add("height", &CapsuleCollider::height).Min(0);
 }
 
 ColliderShape CapsuleCollider::Shape() const {

@@ -43,7 +43,7 @@ void ConfigurableJoint::DeclareFields(FieldList<ConfigurableJoint>& f) {
         .Add("xMotion", &ConfigurableJoint::xMotion)
         .Add("yMotion", &ConfigurableJoint::yMotion)
         .Add("zMotion", &ConfigurableJoint::zMotion)
-        .Add("breakForce", &ConfigurableJoint::breakForce);
+        .Add("breakForce", &ConfigurableJoint::breakForce).Min(0);
 }
 
 void ConfigurableJoint::SetConnectedBody(RigidBody* body) { connectedBody = HandleOf(body); }

@@ -7,14 +7,14 @@
 namespace herd {
 
 void RigidBody::DeclareFields(FieldList<RigidBody>& f) {
-    f.Add("mass", &RigidBody::mass)
+    f.Add("mass", &RigidBody::mass).Min(0)
         .Add("useGravity", &RigidBody::useGravity)
         .Add("isKinematic", &RigidBody::isKinematic)
         .Add("freezeRotation", &RigidBody::freezeRotation)
         .Add("lockPositionX", &RigidBody::lockPositionX)
         .Add("lockPositionY", &RigidBody::lockPositionY)
         .Add("lockPositionZ", &RigidBody::lockPositionZ)
-        .Add("drag", &RigidBody::drag);
+        .Add("drag", &RigidBody::drag).Min(0);
 }
 
 RigidBody::~RigidBody() = default;

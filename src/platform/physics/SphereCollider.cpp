@@ -4,7 +4,7 @@ namespace herd {
 
 void SphereCollider::DeclareFields(FieldList<SphereCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &SphereCollider::radius);
+    f.Add("radius", &SphereCollider::radius).Min(0);
 }
 
 ColliderShape SphereCollider::Shape() const { return {.kind = ColliderShapeKind::Sphere, .radius = radius}; }

@@ -9,7 +9,7 @@
 
 namespace herd {
 
-void Animator::DeclareFields(FieldList<Animator>& f) { f.Add("cyclesPerSecond", &Animator::cyclesPerSecond); }
+void Animator::DeclareFields(FieldList<Animator>& f) { f.Add("cyclesPerSecond", &Animator::cyclesPerSecond).Min(0); }
 
 float Animator::GetFloat(const std::string& name) const {
     auto it = floats_.find(name);

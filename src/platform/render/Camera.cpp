@@ -15,23 +15,39 @@ float Aspect(glm::vec2 screen) { return screen.y > 0.0f ? screen.x / screen.y : 
 }  // namespace
 
 void Camera::DeclareFields(FieldList<Camera>& f) {
-    f.Add("fieldOfView", &Camera::fieldOfView)
-        .Add("nearClip", &Camera::nearClip)
-        .Add("farClip", &Camera::farClip)
+    // The projection takes 1 to 179 degrees; anything else would be drawn as another angle.
+    f.Add("fieldOfView", &Camera::fieldOfView).Range(1, 179)
+        .Add("nearClip", &Camera::nearClip).Positive()
+        .Add("farClip", &Camera::farClip).Positive()
         .Add("isMain", &Camera::isMain)
         .Add("background", &Camera::background)
         .Add("horizonColor", &Camera::horizonColor);
 }
 
-Camera* Camera::Main(Scene& scene) {
-    std::vector<Camera*> cameras;
-    for (Camera* camera : scene.FindAll<Camera>())
-        if (camera->Enabled() && camera->IsActive()) cameras.push_back(camera);
+namespace {
+
+Camera* PickMain(const std::vector<Camera*>& cameras) {
     for (Camera* camera : cameras)
         if (camera->isMain) return camera;
     for (Camera* camera : cameras)
         if (camera->Object().CompareTag("MainCamera")) return camera;
     return cameras.empty() ? nullptr : cameras.front();
+}
+
+}  // namespace
+
+Camera* Camera::Main(Scene& scene) {
+    std::vector<Camera*> cameras;
+    for (Camera* camera : scene.FindAll<Camera>())
+        if (camera->Enabled() && camera->IsActive()) cameras.push_back(camera);
+    return PickMain(cameras);
+}
+
+Camera* Camera::MainOnceCreated(Scene& scene) {
+    std::vector<Camera*> cameras;
+    for (Camera* camera : scene.FindAll<Camera>())
+        if (camera->Enabled()) cameras.push_back(camera);  // FindAll keeps objects active in the hierarchy
+    return PickMain(cameras);
 }
 
 glm::mat4 Camera::ViewMatrix() const {

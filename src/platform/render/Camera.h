@@ -24,6 +24,9 @@ public:
     // The first active, enabled camera with isMain; else the first on an object
     // tagged "MainCamera"; else the first active one; null when there is none.
     static Camera* Main(Scene& scene);
+    // The camera Main will pick once the scene's objects are created: for checking a
+    // built scene, whose cameras are not active yet.
+    static Camera* MainOnceCreated(Scene& scene);
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;

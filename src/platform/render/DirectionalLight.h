@@ -13,7 +13,7 @@ class DirectionalLight : public Component {
 public:
     static void DeclareFields(FieldList<DirectionalLight>& f) {
         f.Add("color", &DirectionalLight::color)
-            .Add("intensity", &DirectionalLight::intensity)
+            .Add("intensity", &DirectionalLight::intensity).Min(0)
             .Add("ambient", &DirectionalLight::ambient);
     }
 

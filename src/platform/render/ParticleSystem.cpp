@@ -25,11 +25,11 @@ glm::vec3 Direction(int index, int count) {
 
 void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f) {
     f.Add("startColor", &ParticleSystem::startColor)
-        .Add("burstCount", &ParticleSystem::burstCount)
-        .Add("lifetime", &ParticleSystem::lifetime)
-        .Add("speed", &ParticleSystem::speed)
-        .Add("size", &ParticleSystem::size)
-        .Add("duration", &ParticleSystem::duration)
+        .Add("burstCount", &ParticleSystem::burstCount).Min(0)
+        .Add("lifetime", &ParticleSystem::lifetime).Min(0)
+        .Add("speed", &ParticleSystem::speed).Min(0)
+        .Add("size", &ParticleSystem::size).Min(0)
+        .Add("duration", &ParticleSystem::duration).Min(0)
         .Add("looping", &ParticleSystem::looping)
         .Add("playOnAwake", &ParticleSystem::playOnAwake);
 }

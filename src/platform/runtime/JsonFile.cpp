@@ -25,6 +25,12 @@ bool ParseJsonText(const std::string& text, const std::string& fileName, nlohman
         if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
         error = fileName + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // Well-formed text the parser still refuses, such as a number beyond a double (1e400).
+        std::string what = e.what();
+        if (auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+        error = fileName + ": " + what;
+        return false;
     }
 }
 

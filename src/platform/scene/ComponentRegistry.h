@@ -19,6 +19,7 @@ struct ComponentType {
     std::type_index type;
     std::function<std::unique_ptr<Component>()> make;
     std::vector<FieldDesc> fields;
+    std::vector<ComponentCheck> checks;  // what the type needs of its object, children and scene
 
     const FieldDesc* FindField(std::string_view fieldName) const;
 };
@@ -37,7 +38,8 @@ public:
         FieldList<T> fields;
         if constexpr (DeclaresFields<T>) T::DeclareFields(fields);
         Add(ComponentType{std::move(name), std::type_index(typeid(T)),
-                          [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, fields.Take()});
+                          [] { return std::unique_ptr<Component>(std::make_unique<T>()); }, fields.Take(),
+                          fields.TakeChecks()});
     }
 
     const ComponentType* Find(std::string_view name) const;

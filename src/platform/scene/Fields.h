@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/scene/CheckReport.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
 
@@ -78,6 +80,19 @@ struct FieldContext {
 using CustomFieldParser =
     std::function<std::string(void* member, const nlohmann::json& value, const FieldContext& context)>;
 
+// The values a number field may take: below or above them can only be a mistake.
+struct NumberRange {
+    double low = -1e300;
+    double high = 1e300;
+    bool aboveLow = false;  // low itself is out of range
+
+    // "" when the value is in range, else what is wrong ("must be at least 0, got -3").
+    std::string Problem(double value) const;
+};
+
+// A number for messages: no trailing zeros ("0", "0.5", "1e-04").
+std::string FormatNumber(double value);
+
 // One editor-set field of a component type: its scene-file name, its kind, and
 // how to reach the member on a component.
 struct FieldDesc {
@@ -89,7 +104,13 @@ struct FieldDesc {
     const std::type_info* targetType = nullptr;          // ComponentRef, for messages
     CustomFieldParser parse;                             // Custom
     std::string customTypeName;                          // Custom, for messages
+    std::optional<NumberRange> range;                    // Int, Float, Vec2, Vec3 (each coordinate)
+    std::function<SceneObject*(const Component&)> referencedObject;  // ObjectRef, ComponentRef: the target's object
+    std::vector<ComponentCheck> checks;                  // scene checks of this field, reported as Type.field
 };
+
+// Whether a reference, reference list or template member names something (other kinds: true).
+bool FieldValueIsSet(FieldKind kind, const void* member);
 
 // Types that scene files can hold through a parser of their own (curves,
 // gradients, materials) specialise this with `static CustomFieldParser Parser()`
@@ -130,7 +151,10 @@ public:
         else if constexpr (std::is_same_v<M, Color>) d.kind = FieldKind::Color;
         else if constexpr (std::is_same_v<M, LayerMask>) d.kind = FieldKind::LayerMask;
         else if constexpr (std::is_same_v<M, TemplateRef>) d.kind = FieldKind::TemplateRef;
-        else if constexpr (std::is_same_v<M, Handle<SceneObject>>) d.kind = FieldKind::ObjectRef;
+        else if constexpr (std::is_same_v<M, Handle<SceneObject>>) {
+            d.kind = FieldKind::ObjectRef;
+            d.referencedObject = [member](const Component& c) { return (static_cast<const T&>(c).*member).Get(); };
+        }
         else if constexpr (std::is_same_v<M, std::vector<Handle<SceneObject>>>) d.kind = FieldKind::ObjectRefList;
         else if constexpr (IsHandle<M>::value) {
             using Target = typename IsHandle<M>::Target;
@@ -138,6 +162,10 @@ public:
             d.kind = FieldKind::ComponentRef;
             d.findTarget = [](SceneObject& o) -> HandleBase { return FindComponentOf<Target>(o); };
             d.targetType = &typeid(Target);
+            d.referencedObject = [member](const Component& c) -> SceneObject* {
+                Target* t = (static_cast<const T&>(c).*member).Get();
+                return t ? &t->Object() : nullptr;
+            };
         } else if constexpr (HasEnumNames<M>) {
             static_assert(sizeof(M) == sizeof(int), "enumerations in scene files are 32-bit");
             d.kind = FieldKind::Enum;
@@ -153,13 +181,98 @@ public:
         return *this;
     }
 
+    // Value ranges of the field added last, refused by the loader with the usual one-line error.
+    FieldList& Min(double low) { return WithRange({low, NumberRange{}.high, false}); }
+    FieldList& Positive() { return WithRange({0.0, NumberRange{}.high, true}); }
+    FieldList& Range(double low, double high) { return WithRange({low, high, false}); }
+
+    // Scene checks of the field added last (a reference, reference list or template).
+    FieldList& Required() { return RequireSet([](const T&) { return true; }, {}); }
+    // Required while `needed(component)` holds; `because` says when ("while wallPoolSize is above 0").
+    template <class P>
+    FieldList& RequiredWhen(P needed, std::string because) {
+        return RequireSet(std::move(needed), std::move(because));
+    }
+    // The referenced object sits on that layer.
+    FieldList& OnLayer(std::string layer) {
+        auto target = Last().referencedObject;
+        return Expect([target, layer](const T& c, CheckReport& report) {
+            if (SceneObject* object = target ? target(c) : nullptr) report.ExpectLayer(*object, layer);
+        });
+    }
+    // The template the field names (when set) has a C on its root, as GetComponent finds it.
+    template <class C>
+    FieldList& TemplateCarries(std::string note = {}) {
+        return TemplateNeeds(typeid(C), [](const SceneObject& o) { return o.GetComponent<C>() != nullptr; }, false,
+                             std::move(note));
+    }
+    // ... on its root or below, as GetComponentInChildren finds it.
+    template <class C>
+    FieldList& TemplateCarriesBelow(std::string note = {}) {
+        return TemplateNeeds(typeid(C), [](const SceneObject& o) { return o.GetComponentInChildren<C>(true) != nullptr; },
+                             true, std::move(note));
+    }
+    // A free-form check of the field added last.
+    template <class F>
+    FieldList& Expect(F check) {
+        Last().checks.push_back(Wrap(std::move(check)));
+        return *this;
+    }
+
+    // A check of the whole component: what it needs of its object, children and scene.
+    template <class F>
+    FieldList& Check(F check) {
+        checks_.push_back(Wrap(std::move(check)));
+        return *this;
+    }
+
     std::vector<FieldDesc> Take() { return std::move(fields_); }
+    std::vector<ComponentCheck> TakeChecks() { return std::move(checks_); }
 
 private:
+    template <class F>
+    static ComponentCheck Wrap(F check) {
+        return [check = std::move(check)](const Component& c, CheckReport& report) {
+            check(static_cast<const T&>(c), report);
+        };
+    }
+
+    template <class P>
+    FieldList& RequireSet(P needed, std::string because) {
+        FieldKind kind = Last().kind;
+        auto member = Last().member;
+        Last().checks.push_back([=](const Component& c, CheckReport& report) {
+            if (FieldValueIsSet(kind, member(const_cast<Component&>(c))) || !needed(static_cast<const T&>(c))) return;
+            report.Problem(because.empty() ? "not set" : "not set (needed " + because + ")");
+        });
+        return *this;
+    }
+
+    FieldList& TemplateNeeds(const std::type_info& type, bool (*has)(const SceneObject&), bool below,
+                             std::string note) {
+        auto member = Last().member;
+        const std::type_info* needed = &type;
+        return Expect([=](const T& c, CheckReport& report) {
+            const auto& ref = *static_cast<const TemplateRef*>(member(const_cast<T&>(c)));
+            if (!ref.IsSet()) return;
+            SceneObject* root = report.BuiltTemplate(ref.name);
+            if (!root || has(*root)) return;
+            report.Problem("template \"" + ref.name + "\" has no " + report.TypeName(*needed) +
+                           (below ? " on its root or below" : " on its root") + (note.empty() ? "" : " (" + note + ")"));
+        });
+    }
+
+    FieldList& WithRange(NumberRange range) {
+        Last().range = range;
+        return *this;
+    }
+    FieldDesc& Last() { return fields_.back(); }
+
     template <class C>
     static HandleBase FindComponentOf(SceneObject& o);
 
     std::vector<FieldDesc> fields_;
+    std::vector<ComponentCheck> checks_;
 };
 
 template <class T>

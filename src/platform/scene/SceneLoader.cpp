@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 
@@ -34,6 +35,26 @@ bool ReadVec(const json& v, int n, float* out) {
         out[i] = v[static_cast<std::size_t>(i)].get<float>();
     }
     return true;
+}
+
+// A number too large for a float turns infinite on reading; no field wants that.
+std::string NonFinite(const float* values, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(values[i])) return "expected a finite number, got " + FormatNumber(values[i]);
+    return {};
+}
+
+// "" when every value lies in the field's range (if it declares one).
+std::string OutOfRange(const FieldDesc& field, const float* values, int n) {
+    if (!field.range) return {};
+    for (int i = 0; i < n; ++i)
+        if (std::string problem = field.range->Problem(values[i]); !problem.empty()) return problem;
+    return {};
+}
+
+std::string RangeOrFinite(const FieldDesc& field, const float* values, int n) {
+    std::string problem = NonFinite(values, n);
+    return problem.empty() ? OutOfRange(field, values, n) : problem;
 }
 
 std::string Describe(const json& v) {
@@ -222,26 +243,24 @@ void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object
         else
             object.SetActive(it->get<bool>());
     }
-    float v[3];
     Transform& t = object.GetTransform();
-    if (auto it = node.find("position"); it != node.end()) {
-        if (ReadVec(*it, 3, v))
-            t.SetLocalPosition({v[0], v[1], v[2]});
-        else
-            Error(file, path, "position", "expected [x, y, z], got " + Describe(*it));
-    }
-    if (auto it = node.find("rotation"); it != node.end()) {
-        if (ReadVec(*it, 3, v))
-            t.SetLocalRotation(QuatFromEulerDegrees({v[0], v[1], v[2]}));
-        else
-            Error(file, path, "rotation", "expected Euler degrees [x, y, z], got " + Describe(*it));
-    }
-    if (auto it = node.find("scale"); it != node.end()) {
-        if (ReadVec(*it, 3, v))
-            t.SetLocalScale({v[0], v[1], v[2]});
-        else
-            Error(file, path, "scale", "expected [x, y, z], got " + Describe(*it));
-    }
+    // Reads [x, y, z] of a placement key; false (reported) when absent or unusable.
+    auto read = [&](const char* key, const char* expected, glm::vec3& out) {
+        auto it = node.find(key);
+        if (it == node.end()) return false;
+        float v[3];
+        std::string problem = ReadVec(*it, 3, v) ? NonFinite(v, 3) : std::string(expected) + ", got " + Describe(*it);
+        if (!problem.empty()) {
+            Error(file, path, key, problem);
+            return false;
+        }
+        out = {v[0], v[1], v[2]};
+        return true;
+    };
+    glm::vec3 v;
+    if (read("position", "expected [x, y, z]", v)) t.SetLocalPosition(v);
+    if (read("rotation", "expected Euler degrees [x, y, z]", v)) t.SetLocalRotation(QuatFromEulerDegrees(v));
+    if (read("scale", "expected [x, y, z]", v)) t.SetLocalScale(v);
 }
 
 void SceneLoader::Context::AddComponents(const json& list, SceneObject& object, const std::string& file,
@@ -347,12 +366,16 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             auto n = value.get<long long>();
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                 return "integer out of the 32-bit range";
+            if (field.range)
+                if (std::string problem = field.range->Problem(static_cast<double>(n)); !problem.empty()) return problem;
             *static_cast<int*>(member) = static_cast<int>(n);
             return {};
         }
         case FieldKind::Float:
             if (!value.is_number()) return "expected a number, got " + Describe(value);
-            *static_cast<float*>(member) = value.get<float>();
+            v[0] = value.get<float>();
+            if (std::string problem = RangeOrFinite(field, v, 1); !problem.empty()) return problem;
+            *static_cast<float*>(member) = v[0];
             return {};
         case FieldKind::String:
             if (!value.is_string()) return "expected a string, got " + Describe(value);
@@ -360,15 +383,18 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             return {};
         case FieldKind::Vec2:
             if (!ReadVec(value, 2, v)) return "expected [x, y], got " + Describe(value);
+            if (std::string problem = RangeOrFinite(field, v, 2); !problem.empty()) return problem;
             *static_cast<glm::vec2*>(member) = {v[0], v[1]};
             return {};
         case FieldKind::Vec3:
             if (!ReadVec(value, 3, v)) return "expected [x, y, z], got " + Describe(value);
+            if (std::string problem = RangeOrFinite(field, v, 3); !problem.empty()) return problem;
             *static_cast<glm::vec3*>(member) = {v[0], v[1], v[2]};
             return {};
         case FieldKind::Color:
             v[3] = 1.0f;
             if (!ReadVec(value, 4, v) && !ReadVec(value, 3, v)) return "expected [r, g, b, a], got " + Describe(value);
+            if (std::string problem = NonFinite(v, 4); !problem.empty()) return problem;
             *static_cast<Color*>(member) = {v[0], v[1], v[2], v[3]};
             return {};
         case FieldKind::Enum: {
@@ -497,6 +523,24 @@ bool SceneLoader::BuildTemplate(std::string_view templateName, Scene& scene, std
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
     ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
+    ctx.ResolveReferences();
+    scene.ResumeHooks();
+    return errors.size() == before;
+}
+
+bool SceneLoader::BuildTemplateFile(const json& doc, const std::string& fileName, Scene& scene,
+                                    std::vector<std::string>& errors) {
+    std::size_t before = errors.size();
+    if (!doc.is_object()) {
+        errors.push_back(fileName + ": top level: expected one object {\"name\": ..., \"components\": [...]}");
+        return false;
+    }
+    std::string stem = std::filesystem::path(fileName).stem().string();
+    json root = doc;
+    if (!root.contains("name")) root["name"] = stem;
+    Context ctx{*this, scene, errors, {}, {stem}};
+    scene.SuspendHooks();
+    ctx.BuildObject(root, fileName, nullptr, nullptr, "");
     ctx.ResolveReferences();
     scene.ResumeHooks();
     return errors.size() == before;

@@ -37,7 +37,13 @@ public:
     // Builds a template into `scene` without running hooks (for checking it).
     bool BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors);
 
+    // Builds the one object of a parsed template file (top level is an object, not
+    // {"objects": [...]}) as a template: reference paths start at its root. No hooks run.
+    bool BuildTemplateFile(const nlohmann::json& doc, const std::string& fileName, Scene& scene,
+                           std::vector<std::string>& errors);
+
     bool TemplateExists(std::string_view name) const;
+    const ComponentRegistry& Registry() const { return registry_; }
     std::string TemplateFile(std::string_view name) const;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ inline std::string ReadAmount(const nlohmann::json& value, const char* key, bool
     if (!fits)
         return std::string(key) + ": expected a number " + (atMostOne ? "from 0 to 1" : "of at least 0") + ", got " +
                QuoteValue(value);
+    if (!std::isfinite(value.get<float>()))  // beyond a float: infinite once read
+        return std::string(key) + ": expected a finite number, got " + QuoteValue(value);
     out = value.get<float>();
     return {};
 }

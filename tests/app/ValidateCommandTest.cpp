@@ -1,0 +1,221 @@
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/RunHerdline.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A crowd laid out as CrowdController reads it: 0 follow body, 1 carriers, 2 slots,
+// 3 free, 4 the count label holder.
+json Crowd() {
+    return {{"name", "Crowd"},
+            {"components",
+             {{{"type", "CrowdController"}, {"crowdType", "Player"}, {"crowdFollowObject", "Crowd/FollowBody"}},
+              {{"type", "RigidBody"}, {"isKinematic", true}},
+              {{"type", "RandomDistributor"}, {"sampleRegion", {4, 4}}, {"seed", 1}}}},
+            {"children",
+             {{{"name", "FollowBody"}, {"layer", "FollowObject"}, {"components", {{{"type", "RigidBody"}}}}},
+              {{"name", "Carriers"}},
+              {{"name", "Slots"}},
+              {{"name", "Extras"}},
+              {{"name", "Info"},
+               {"children", {{{"name", "Count"}, {"components", {{{"type", "TextLabel"}}}}}}}}}}};
+}
+
+// Camera, line drawing over a ground collider, a wall pool and a crowd: sound.
+json Level() {
+    json objects = {
+        {{"name", "Cam"}, {"position", {0, 9, -9}}, {"components", {{{"type", "Camera"}, {"isMain", true}}}}},
+        {{"name", "LineCreator"}},
+        {{"name", "Drawing"},
+         {"components", {{{"type", "PlayerController"}, {"lineCreatorObject", "LineCreator"}, {"rayMask", {"Ground"}}}}}},
+        {{"name", "Pools"},
+         {"components",
+          {{{"type", "PoolManager"}, {"wallPieceHolder", "Pools/Walls"}, {"wallPieceTemplate", "WallPiece"},
+            {"characterHolder", "Pools/Persons"}, {"characterTemplate", "Person"}, {"wallPoolSize", 5},
+            {"characterPoolSize", 10}, {"hitParticlePoolSize", 0}, {"gateParticlePoolSize", 0}}}},
+         {"children", {{{"name", "Walls"}}, {{"name", "Persons"}}}}},
+        {{"name", "Ground"}, {"layer", "Ground"}, {"components", {{{"type", "BoxCollider"}}}}},
+        Crowd(),
+    };
+    return {{"name", "Level"}, {"objects", objects}};
+}
+
+json& Object(json& level, const std::string& name) {
+    for (json& o : level["objects"])
+        if (o["name"] == name) return o;
+    throw std::runtime_error("no object " + name);
+}
+
+void KeepFirstChildren(json& object, std::ptrdiff_t n) {
+    json& children = object["children"];
+    children.erase(children.begin() + n, children.end());
+}
+
+class ValidateCommandTest : public ::testing::Test {
+protected:
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::path file = dir.Path() / name;
+        std::ofstream(file) << text;
+        return file;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ValidateCommandTest, ASoundLevelPasses) {
+    fs::path file = Write("level.json", Level().dump());
+    RunResult run = RunHerdline("validate " + file.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Lines(run.output), std::vector<std::string>{"1 file checked, 0 problems"});
+}
+
+TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
+    struct Case {
+        const char* what;
+        std::function<void(json& level)> breakIt;
+        std::vector<std::string> lines;  // after "<file>: "
+    };
+    const Case cases[] = {
+        {"a crowd without its slot holder",
+         [](json& l) { KeepFirstChildren(Object(l, "Crowd"), 2); },  // only the follow body and the carriers
+         {"Crowd: CrowdController: the object has no child 2 (slot holder); it has 2 children",
+          "Crowd: CrowdController: the object has no child 4 (count label holder); it has 2 children"}},
+        {"a crowd whose follow body is on another layer",
+         [](json& l) { Object(l, "Crowd")["children"][0]["layer"] = "Crowd"; },
+         {"Crowd: CrowdController: child 0 (follow body) \"FollowBody\" is on layer \"Crowd\", expected "
+          "\"FollowObject\""}},
+        {"a pool without a wall template", [](json& l) { Object(l, "Pools")["components"][0].erase("wallPieceTemplate"); },
+         {"Pools: PoolManager.wallPieceTemplate: not set (needed while wallPoolSize is above 0)"}},
+        {"a negative pool size", [](json& l) { Object(l, "Pools")["components"][0]["wallPoolSize"] = -3; },
+         {"Pools: PoolManager.wallPoolSize: must be at least 0, got -3"}},
+        {"a scene with no main camera", [](json& l) { l["objects"].erase(0); },
+         {"Drawing: PlayerController: the scene has no main camera; lines are drawn through it",
+          "Pools: PoolManager: the scene has no main camera; wall pieces end by their distance from it"}},
+        {"a camera after the pool",
+         [](json& l) {
+             json camera = l["objects"][0];
+             l["objects"].erase(0);
+             l["objects"].push_back(camera);
+         },
+         {"Pools: PoolManager: the main camera \"Cam\" comes after the pool in scene order; the pool makes its wall "
+          "pieces on creation, before that camera exists (move the camera above the pool)"}},
+        {"drawing onto no ground", [](json& l) { Object(l, "Ground")["layer"] = "Default"; },
+         {"Drawing: PlayerController.rayMask: names no layer of a collider in the scene; the pointer's ray has no "
+          "ground to land on"}},
+        {"a person template the crowd cannot animate",
+         [](json& l) { Object(l, "Pools")["components"][0]["characterTemplate"] = "WallPiece"; },
+         {"Pools: PoolManager.characterTemplate: template \"WallPiece\" has no Animator on its root or below (the "
+          "crowd sets its Speed)"}},
+    };
+    for (const Case& c : cases) {
+        json level = Level();
+        c.breakIt(level);
+        fs::path file = Write("level.json", level.dump());
+        RunResult run = RunHerdline("validate " + file.string());
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
+        expected.push_back("1 file checked, " + std::to_string(c.lines.size()) +
+                           (c.lines.size() == 1 ? " problem" : " problems"));
+        EXPECT_EQ(Lines(run.output), expected) << c.what;
+    }
+}
+
+TEST_F(ValidateCommandTest, ANumberBeyondADoubleIsOneLineNotACrash) {
+    std::string text = Level().dump();
+    const std::string size = "\"wallPoolSize\":5";
+    ASSERT_NE(text.find(size), std::string::npos);
+    text.replace(text.find(size), size.size(), "\"wallPoolSize\":1e400");
+    fs::path file = Write("level.json", text);
+    RunResult validate = RunHerdline("validate " + file.string());
+    EXPECT_EQ(validate.exitCode, 1) << validate.output;
+    EXPECT_EQ(Lines(validate.output)[0], file.string() + ": number overflow parsing '1e400'");
+    RunResult sim = RunHerdline("sim --frames 2 --data-dir " + dir.Path().string() + " --scene " + file.string());
+    EXPECT_EQ(sim.exitCode, 1) << sim.output;
+    EXPECT_NE(sim.output.find("number overflow"), std::string::npos) << sim.output;
+}
+
+TEST_F(ValidateCommandTest, ASceneWhoseChecksFailStillRunsInSim) {
+    json level = Level();
+    KeepFirstChildren(Object(level, "Crowd"), 2);
+    fs::path file = Write("level.json", level.dump());
+    ASSERT_EQ(RunHerdline("validate " + file.string()).exitCode, 1);
+    RunResult sim = RunHerdline("sim --frames 30 --data-dir " + dir.Path().string() + " --scene " + file.string());
+    EXPECT_EQ(sim.exitCode, 0) << sim.output;
+}
+
+TEST_F(ValidateCommandTest, ATemplateFileIsCheckedFromItsRootWithoutSceneWideChecks) {
+    // Line drawing alone: as a template its line creator is its own child and it needs no camera or ground.
+    json drawing = {{"name", "Drawing"},
+                    {"components", {{{"type", "PlayerController"}, {"lineCreatorObject", "Tip"}, {"rayMask", {"Ground"}}}}},
+                    {"children", {{{"name", "Tip"}}}}};
+    fs::path templateFile = Write("Drawing.json", drawing.dump());
+    RunResult asTemplate = RunHerdline("validate " + templateFile.string());
+    EXPECT_EQ(asTemplate.exitCode, 0) << asTemplate.output;
+    EXPECT_EQ(Lines(asTemplate.output), std::vector<std::string>{"1 file checked, 0 problems"});
+
+    drawing["components"][0]["lineCreatorObject"] = "Drawing/Tip";
+    fs::path sceneFile = Write("scene.json", json{{"name", "S"}, {"objects", {drawing}}}.dump());
+    RunResult asScene = RunHerdline("validate " + sceneFile.string());
+    EXPECT_EQ(asScene.exitCode, 1) << asScene.output;
+    EXPECT_EQ(Lines(asScene.output),
+              (std::vector<std::string>{
+                  sceneFile.string() + ": Drawing: PlayerController.rayMask: names no layer of a collider in the scene; "
+                                       "the pointer's ray has no ground to land on",
+                  sceneFile.string() + ": Drawing: PlayerController: the scene has no main camera; lines are drawn "
+                                       "through it",
+                  "1 file checked, 2 problems"}));
+}
+
+std::vector<fs::path> ShippedFiles() {
+    std::vector<fs::path> files;
+    for (const char* folder : {"scenes", "templates"})
+        for (const auto& entry : fs::recursive_directory_iterator(AssetsDir() / folder))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(ValidateShippedData, EveryShippedSceneAndTemplatePassesOneByOne) {
+    std::vector<fs::path> files = ShippedFiles();
+    ASSERT_FALSE(files.empty());
+    for (const fs::path& file : files) {
+        RunResult run = RunHerdline("validate " + file.string());
+        EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
+        EXPECT_EQ(Lines(run.output), std::vector<std::string>{"1 file checked, 0 problems"}) << file;
+    }
+}
+
+TEST(ValidateShippedData, TheShippedFilesPassAllTogether) {
+    std::vector<fs::path> files = ShippedFiles();
+    std::string args;
+    for (const fs::path& file : files) args += " " + file.string();
+    RunResult named = RunHerdline("validate" + args);
+    EXPECT_EQ(named.exitCode, 0) << named.output;
+    EXPECT_EQ(Lines(named.output), std::vector<std::string>{std::to_string(files.size()) + " files checked, 0 problems"});
+
+    RunResult all = RunHerdline("validate");
+    EXPECT_EQ(all.exitCode, 0) << all.output;
+    EXPECT_EQ(Lines(all.output).size(), 1u) << all.output;
+}
+
+}  // namespace
+}  // namespace herd::test
