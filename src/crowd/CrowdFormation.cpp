@@ -252,7 +252,7 @@ void CrowdController::RemoveFromCrowd(SceneObject& character) {
     ShiftListElements(filledPositionsList, emptyPositionsList, index);
     SortAListByDistance(filledPositionsList);
     SortAListByDistance(emptyPositionsList);
-    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.GetUnchecked() == &character; });
+    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.Token() == character.Token(); });
     CheckForPersonCount();
     currentCrowdSize = std::max(0, currentCrowdSize - 1);
     UpdateCrowdInfoText();
