@@ -21,6 +21,7 @@ Runtime::Runtime(const Project& project, SettingsStore& settings, const Componen
       loader_(project, registry),
       scene_(std::make_unique<Scene>("Empty", project, this)) {
     time_.fixedDelta_ = project.FixedStep();
+    scene_->SetRegistry(&registry);
 }
 
 Runtime::~Runtime() {

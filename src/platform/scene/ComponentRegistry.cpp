@@ -8,11 +8,6 @@ const FieldDesc* ComponentType::FindField(std::string_view fieldName) const {
     return nullptr;
 }
 
-ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
-}
-
 void ComponentRegistry::Add(ComponentType type) {
     nameByType_.insert_or_assign(type.type, type.name);
     std::string name = type.name;
