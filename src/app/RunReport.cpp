@@ -49,7 +49,7 @@ namespace {
 // The level's player crowd: the game state's, else the first active one in the scene.
 CrowdController* PlayerCrowdOf(Scene& scene) {
     if (GameManager* gm = GameManager::instance.Get(); gm && &gm->GetScene() == &scene)
-        if (CrowdController* crowd = gm->PlayerCrowd()) return crowd;
+        if (auto* crowd = dynamic_cast<CrowdController*>(gm->PlayerCrowd())) return crowd;
     for (CrowdController* crowd : scene.FindAll<CrowdController>())
         if (crowd->CrowdType() == ECrowdType::Player) return crowd;
     return nullptr;

@@ -1,0 +1,10 @@
+#include "level/LevelComponents.h"
+
+#include "level/EnemyController.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace herd {
+
+void RegisterLevelComponents(ComponentRegistry& registry) { registry.Register<EnemyController>("EnemyController"); }
+
+}  // namespace herd
