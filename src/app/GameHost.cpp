@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 
-#include "core/GameComponents.h"
+#include "core/CoreComponents.h"
 #include "core/SceneSystem.h"
+#include "crowd/CrowdComponents.h"
+#include "drawing/DrawingComponents.h"
+#include "level/LevelComponents.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderComponents.h"
+#include "presentation/PresentationComponents.h"
 
 namespace herd {
 
@@ -23,7 +27,11 @@ fs::path DefaultAssetsDir() { return HERDLINE_ASSETS_DIR; }
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
-    RegisterGameComponents(registry);
+    RegisterCoreComponents(registry);
+    RegisterCrowdComponents(registry);
+    RegisterDrawingComponents(registry);
+    RegisterLevelComponents(registry);
+    RegisterPresentationComponents(registry);
 }
 
 std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir,

@@ -51,7 +51,8 @@ std::filesystem::path DefaultDataDir();
 // build tree. The commands look further (see AssetsFolder.h).
 std::filesystem::path DefaultAssetsDir();
 
-// Every component type of the platform and the game.
+// Every component type of the platform and the game: each folder registers its
+// own; the test game and the benchmarks gather them through this too.
 void RegisterAllComponents(ComponentRegistry& registry);
 
 }  // namespace herd

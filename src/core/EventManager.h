@@ -16,7 +16,7 @@ struct EventHandler {
     void (Component::*operation)() = nullptr;
 
     bool SameAs(const EventHandler& other) const {
-        return target.GetUnchecked() == other.target.GetUnchecked() && operation == other.operation;
+        return target == other.target && operation == other.operation;
     }
 };
 

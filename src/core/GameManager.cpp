@@ -2,7 +2,6 @@
 
 #include "core/EventManager.h"
 #include "core/SingleInstance.h"
-#include "crowd/CrowdController.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {
@@ -30,8 +29,8 @@ void GameManager::OnCreated() {
     if (!RegisterSingleInstance(*this, instance)) return;
     EventSetter(true);
     if (playerCrowd.Get()) return;
-    for (CrowdController* crowd : GetScene().FindAll<CrowdController>()) {
-        if (crowd->crowdType == ECrowdType::Player) {
+    for (Crowd* crowd : GetScene().FindAll<Crowd>()) {
+        if (crowd->CrowdType() == ECrowdType::Player) {
             playerCrowd = HandleOf(crowd);
             break;
         }

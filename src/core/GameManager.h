@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/Crowd.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd {
-
-class CrowdController;
 
 // The level's game state: the player crowd, whether the level was won, and the
 // host of delayed calls.
@@ -16,7 +15,7 @@ public:
 
     static void DeclareFields(FieldList<GameManager>& f);
 
-    CrowdController* PlayerCrowd() const { return playerCrowd.Get(); }
+    Crowd* PlayerCrowd() const { return playerCrowd.Get(); }
     SceneObject* EndLevelCharacter() const { return endLevelCharacter.Get(); }
 
     void WinGameManager() { didWin = true; }
@@ -32,7 +31,7 @@ public:
 
 private:
     Handle<SceneObject> finishLine;
-    Handle<CrowdController> playerCrowd;
+    Handle<Crowd> playerCrowd;
     Handle<SceneObject> endLevelCharacter;
 };
 

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "core/Crowd.h"
 #include "core/GameEnums.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Material.h"
@@ -25,7 +26,7 @@ class TextLabel;
 // slots, led by a follow body. The formation side adds, removes and compacts;
 // the movement side runs the player crowd along its free ray directions and
 // moves enemy crowds on request.
-class CrowdController : public Component {
+class CrowdController : public Crowd {
 public:
     static void DeclareFields(FieldList<CrowdController>& f);
 
@@ -38,7 +39,7 @@ public:
     void MoveCrowd(const glm::vec3& velocityDirection);
     void StopCrowd();
 
-    ECrowdType CrowdType() const { return crowdType; }
+    ECrowdType CrowdType() const override { return crowdType; }
     int CrowdSize() const { return static_cast<int>(filledPositionsList.size()); }
     const std::vector<Handle<SceneObject>>& PersonList() const { return personList; }
     TextLabel* CrowdInfoText() const;

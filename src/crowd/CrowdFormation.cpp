@@ -192,12 +192,15 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     springList.push_back(HandleOf(carrier));
 }
 
+// Inactive parts count: persons placed at scene start are recoloured while they
+// are still inactive in the pool.
 void CrowdController::Recolour(SceneObject& person) const {
-    if (auto* skinned = person.GetComponentInChildren<SkinnedMeshRenderer>()) {
+    constexpr bool kIncludeInactive = true;
+    if (auto* skinned = person.GetComponentInChildren<SkinnedMeshRenderer>(kIncludeInactive)) {
         skinned->SetSharedMaterial(characterMaterial.material);
         return;
     }
-    if (auto* mesh = person.GetComponentInChildren<MeshRenderer>()) {
+    if (auto* mesh = person.GetComponentInChildren<MeshRenderer>(kIncludeInactive)) {
         if (characterMaterial.IsSet())
             mesh->OwnMaterial() = *characterMaterial.material;
         else
@@ -296,7 +299,7 @@ void CrowdController::RemoveFromCrowd(SceneObject& character) {
     JournalCrowdSize(*this);  // before the end of the crowd it may bring
     SortAListByDistance(filledPositionsList);
     SortAListByDistance(emptyPositionsList);
-    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.GetUnchecked() == &character; });
+    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.Token() == character.Token(); });
     CheckForPersonCount();
     currentCrowdSize = std::max(0, currentCrowdSize - 1);
     UpdateCrowdInfoText();

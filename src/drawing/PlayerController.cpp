@@ -140,7 +140,7 @@ void PlayerController::CreateWallPiece(const glm::vec3& position) {
 
 void PlayerController::RemoveWallPieceFromList(SceneObject& wallPiece) {
     auto it = std::find_if(linePointsList.begin(), linePointsList.end(),
-                           [&](const Handle<SceneObject>& h) { return h.GetUnchecked() == &wallPiece; });
+                           [&](const Handle<SceneObject>& h) { return h.Token() == wallPiece.Token(); });
     if (it != linePointsList.end()) linePointsList.erase(it);
 }
 

@@ -47,7 +47,7 @@ void CameraManager::Follow() {
     if (!bIsGameStarted) return;
     SceneObject* camera = mainCamera.Get();
     GameManager* gm = GameManager::instance.Get();
-    CrowdController* crowd = gm ? gm->PlayerCrowd() : nullptr;
+    auto* crowd = gm ? dynamic_cast<CrowdController*>(gm->PlayerCrowd()) : nullptr;
     SceneObject* point = crowd ? crowd->DebugOrigin() : nullptr;
     if (!camera || !point) return;
     const glm::vec3 p = point->GetTransform().Position();

@@ -69,7 +69,7 @@ constexpr float kFormationReach = 4.0f;
 
 void Look(Scene& scene, const Room& room, long long frame, std::vector<std::string>& problems) {
     Camera* camera = Camera::Main(scene);
-    CrowdController* crowd = GameManager::instance ? GameManager::instance->PlayerCrowd() : nullptr;
+    auto* crowd = GameManager::instance ? dynamic_cast<CrowdController*>(GameManager::instance->PlayerCrowd()) : nullptr;
     RigidBody* follow = crowd ? crowd->FollowBody() : nullptr;
     const std::string when = "frame " + std::to_string(frame) + ": ";
     if (!camera || !follow) {

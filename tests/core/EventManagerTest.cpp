@@ -74,6 +74,22 @@ TEST_F(EventManagerTest, UnsubscribingWhatIsNotThereChangesNothingAndTheLastRemo
     EXPECT_EQ(EventManager::OnWin.Snapshot(), nullptr);
 }
 
+TEST_F(EventManagerTest, AHandlerOfADeadComponentIsNotTheSameAsOneOfANewComponentAtItsAddress) {
+    WinListener& a = Make("a");
+    EventManager::OnWin.Subscribe(&a, &WinListener::Late);  // nobody removes this one
+    Component* address = &a;
+    a.Object().Destroy();
+    ASSERT_EQ(EventManager::OnWin.Count(), 1u) << "the dead component's handler stays listed";
+    EventHandler successor{Handle<Component>(address, std::make_shared<LifeToken>()),
+                           static_cast<void (Component::*)()>(&WinListener::Late)};
+    EventManager::OnWin.Unsubscribe(successor);
+    EXPECT_EQ(EventManager::OnWin.Count(), 1u) << "only the dead component's own handler may remove it";
+    EventManager::OnWin.Subscribe(successor);
+    EventManager::OnWin.Unsubscribe(successor);
+    EXPECT_EQ(EventManager::OnWin.Count(), 1u);
+    EventManager::OnWin.Clear();
+}
+
 TEST_F(EventManagerTest, ARaiseCallsTheSnapshotItRead) {
     WinListener& a = Make("a");
     WinListener& b = Make("b");

@@ -63,6 +63,16 @@ TEST_F(GameStateTest, PlayerCrowdIsTheEditorOneOrTheFirstPlayerCrowdInLookupOrde
     }
 }
 
+TEST_F(GameStateTest, APlayerCrowdReferenceToAnObjectWithoutACrowdIsRefused) {
+    TestGame game;
+    game.LoadScene({{"name", "L"},
+                    {"objects", {{{"name", "NotACrowd"}}, Managers({{"type", "GameManager"}, {"playerCrowd", "NotACrowd"}})}}},
+                   "level.json");
+    ASSERT_TRUE(game.GetRuntime().Failed());
+    EXPECT_EQ(game.GetRuntime().Failure(),
+              "SCENE: level.json: Managers: GameManager.playerCrowd: object \"NotACrowd\" has no Crowd");
+}
+
 TEST_F(GameStateTest, DidWinFollowsWinAndLose) {
     TestGame game;
     game.LoadScene({{"name", "L"}, {"objects", {Managers()}}});

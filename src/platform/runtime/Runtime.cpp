@@ -22,11 +22,16 @@ Runtime::Runtime(const Project& project, SettingsStore& settings, const Componen
       loader_(project, registry),
       scene_(std::make_unique<Scene>("Empty", project, this)) {
     time_.fixedDelta_ = project.FixedStep();
+    scene_->SetRegistry(&registry);
 }
 
 Runtime::~Runtime() {
     if (physics_) physics_->OnSceneUnloading(*scene_);
     scene_->Unload();
+}
+
+AsyncLoad::~AsyncLoad() {
+    if (parse_.valid()) parse_.wait();
 }
 
 void Runtime::LoadScene(int buildIndex) {
@@ -60,11 +65,13 @@ std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
     request->async = load;
     if (buildIndex >= 0 && buildIndex < SceneCount()) {
         std::filesystem::path file = project_.BuildList()[static_cast<std::size_t>(buildIndex)].file;
-        AsyncLoad* raw = load.get();
-        load->parse_ = std::async(std::launch::async, [raw, file] {
-            ReadJsonFile(file, raw->doc_, raw->error_);
+        std::atomic<float>* progress = &load->progress_;
+        load->parse_ = std::async(std::launch::async, [progress, file] {
+            AsyncLoad::Parsed parsed;
+            ReadJsonFile(file, parsed.doc, parsed.error);
             // The rest (making the objects) happens on the main thread.
-            raw->progress_.store(0.9f);
+            progress->store(0.9f);
+            return parsed;
         });
     }
     pending_ = std::move(request);
@@ -96,9 +103,9 @@ void Runtime::ApplyPendingLoad() {
         doc = std::move(*request->doc);
         parsed = true;
     } else if (request->async && request->async->parse_.valid()) {
-        request->async->parse_.wait();
-        doc = std::move(request->async->doc_);
-        error = request->async->error_;
+        AsyncLoad::Parsed result = request->async->parse_.get();
+        doc = std::move(result.doc);
+        error = std::move(result.error);
         parsed = error.empty();
     } else {
         parsed = ReadJsonFile(file, doc, error);

@@ -29,15 +29,25 @@ class ComponentRegistry;
 // are made on the main thread at the start of the next frame, when progress becomes 1.
 class AsyncLoad {
 public:
+    AsyncLoad() = default;
+    AsyncLoad(const AsyncLoad&) = delete;
+    AsyncLoad& operator=(const AsyncLoad&) = delete;
+    // Waits for the worker, which still writes the progress.
+    ~AsyncLoad();
+
     float Progress() const { return progress_.load(); }
     bool IsDone() const { return Progress() >= 1.0f; }
 
 private:
     friend class Runtime;
+    // What the worker makes; it lives in the future's shared state, so the worker
+    // writes only what it owns.
+    struct Parsed {
+        nlohmann::json doc;
+        std::string error;
+    };
     std::atomic<float> progress_{0.0f};
-    std::future<void> parse_;
-    nlohmann::json doc_;
-    std::string error_;
+    std::future<Parsed> parse_;
 };
 
 // The frame loop and what it drives: the current scene, time, routines, the

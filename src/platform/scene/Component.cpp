@@ -23,7 +23,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 std::string Component::TypeName() const {
-    const ComponentType* type = ComponentRegistry::Global().FindByType(typeid(*this));
+    const ComponentRegistry* registry = object_ ? object_->GetScene().Registry() : nullptr;
+    const ComponentType* type = registry ? registry->FindByType(typeid(*this)) : nullptr;
     return type ? type->name : std::string("Component");
 }
 

@@ -41,7 +41,8 @@ public:
     bool IsActive() const { return activated_; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
-    // The registered type name, or "Component" for an unregistered type.
+    // The name its type was registered under in its scene's registry, or
+    // "Component" for a type the registry does not know.
     std::string TypeName() const;
 
     // Runs the routine's first step now; later steps as its waits allow. The routine

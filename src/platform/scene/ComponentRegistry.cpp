@@ -1,16 +1,31 @@
 #include "platform/scene/ComponentRegistry.h"
 
+#include <cstdlib>
+#include <memory>
+
+#include <cxxabi.h>
+
 namespace herd {
+
+namespace {
+
+// A base class that reference fields may name (such as core's Crowd) is not
+// registered itself: messages show its C++ name, without the namespace.
+std::string ReadableName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    if (name.starts_with("herd::")) name.erase(0, 6);
+    return name;
+}
+
+}  // namespace
 
 const FieldDesc* ComponentType::FindField(std::string_view fieldName) const {
     for (const FieldDesc& f : fields)
         if (f.name == fieldName) return &f;
     return nullptr;
-}
-
-ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
 }
 
 void ComponentRegistry::Add(ComponentType type) {
@@ -31,7 +46,7 @@ const ComponentType* ComponentRegistry::FindByType(const std::type_info& type) c
 
 std::string ComponentRegistry::NameOf(const std::type_info& type) const {
     auto it = nameByType_.find(std::type_index(type));
-    return it == nameByType_.end() ? std::string(type.name()) : it->second;
+    return it == nameByType_.end() ? ReadableName(type) : it->second;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

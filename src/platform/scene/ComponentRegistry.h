@@ -31,8 +31,6 @@ concept DeclaresFields = requires(FieldList<T>& f) { T::DeclareFields(f); };
 // platform's and the game's registration functions.
 class ComponentRegistry {
 public:
-    static ComponentRegistry& Global();
-
     template <class T>
     void Register(std::string name) {
         FieldList<T> fields;

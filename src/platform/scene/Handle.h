@@ -45,11 +45,13 @@ public:
     }
     T& operator*() const { return *operator->(); }
 
-    // The stored pointer even when dead; only for identity comparisons.
+    // The stored pointer even when dead.
     T* GetUnchecked() const { return static_cast<T*>(target_); }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
-    friend bool operator==(const Handle& a, const Handle& b) { return a.target_ == b.target_; }
+    // Same target: the life token tells, since a new object may later take a dead
+    // one's address. Two empty handles are equal.
+    friend bool operator==(const Handle& a, const Handle& b) { return a.token_ == b.token_; }
 };
 
 }  // namespace herd

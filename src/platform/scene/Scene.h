@@ -12,6 +12,7 @@
 
 namespace herd {
 
+class ComponentRegistry;
 class Project;
 class Runtime;
 
@@ -30,6 +31,10 @@ public:
     void SetBuildIndex(int index) { buildIndex_ = index; }
     const Project& GetProject() const { return project_; }
     Runtime* GetRuntime() const { return runtime_; }
+    // The component types its objects were built from; components answer their
+    // type names from it. Null for a scene no loader or runtime built.
+    const ComponentRegistry* Registry() const { return registry_; }
+    void SetRegistry(const ComponentRegistry* registry) { registry_ = registry; }
 
     // A new active object with no components, a root unless a parent is given
     // (placed at the parent's origin then).
@@ -98,6 +103,7 @@ private:
     std::string name_;
     const Project& project_;
     Runtime* runtime_;
+    const ComponentRegistry* registry_ = nullptr;
     int buildIndex_ = -1;
     int hooksSuspended_ = 0;
     std::vector<std::unique_ptr<SceneObject>> storage_;

@@ -499,6 +499,7 @@ void SceneLoader::Context::ResolveReferences() {
 
 bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors) {
     std::size_t before = errors.size();
+    scene.SetRegistry(&registry_);
     if (!doc.is_object()) {
         errors.push_back(fileName + ": top level: expected {\"name\": ..., \"objects\": [...]}");
         return false;
@@ -520,6 +521,7 @@ bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& sce
 
 bool SceneLoader::BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors) {
     std::size_t before = errors.size();
+    scene.SetRegistry(&registry_);
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
     ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");

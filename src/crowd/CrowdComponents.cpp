@@ -1,0 +1,16 @@
+#include "crowd/CrowdComponents.h"
+
+#include "crowd/CrowdController.h"
+#include "crowd/RandomDistributor.h"
+#include "crowd/SpringCollider.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace herd {
+
+void RegisterCrowdComponents(ComponentRegistry& registry) {
+    registry.Register<CrowdController>("CrowdController");
+    registry.Register<RandomDistributor>("RandomDistributor");
+    registry.Register<SpringCollider>("SpringCollider");
+}
+
+}  // namespace herd

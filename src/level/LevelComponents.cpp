@@ -1,0 +1,14 @@
+#include "level/LevelComponents.h"
+
+#include "level/EnemyController.h"
+#include "level/TrackLayout.h"
+#include "platform/scene/ComponentRegistry.h"
+
+namespace herd {
+
+void RegisterLevelComponents(ComponentRegistry& registry) {
+    registry.Register<EnemyController>("EnemyController");
+    registry.Register<TrackLayout>("TrackLayout");
+}
+
+}  // namespace herd

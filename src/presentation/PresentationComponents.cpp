@@ -1,0 +1,16 @@
+#include "presentation/PresentationComponents.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "presentation/CameraManager.h"
+#include "presentation/HapticManager.h"
+#include "presentation/StoreManager.h"
+
+namespace herd {
+
+void RegisterPresentationComponents(ComponentRegistry& registry) {
+    registry.Register<CameraManager>("CameraManager");
+    registry.Register<StoreManager>("StoreManager");
+    registry.Register<HapticManager>("HapticManager");
+}
+
+}  // namespace herd
