@@ -7,12 +7,12 @@
 namespace herd {
 
 void TrackLayout::DeclareFields(FieldList<TrackLayout>& f) {
-    f.Add("length", &TrackLayout::length)
-        .Add("width", &TrackLayout::width)
-        .Add("ground", &TrackLayout::ground)
-        .Add("leftEdge", &TrackLayout::leftEdge)
-        .Add("rightEdge", &TrackLayout::rightEdge)
-        .Add("endWall", &TrackLayout::endWall);
+    f.Add("length", &TrackLayout::length).Positive()
+        .Add("width", &TrackLayout::width).Positive()
+        .Add("ground", &TrackLayout::ground).Required()
+        .Add("leftEdge", &TrackLayout::leftEdge).Required()
+        .Add("rightEdge", &TrackLayout::rightEdge).Required()
+        .Add("endWall", &TrackLayout::endWall).Required();
 }
 
 float TrackLayout::Length() const { return std::max(length, kMinimumSize); }

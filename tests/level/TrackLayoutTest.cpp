@@ -24,7 +24,7 @@ TEST(TrackLayoutTest, TheTrackTemplateSpansItsLengthAndWidthWithEdgesAndAnEndWal
     const TrackCase cases[] = {
         {240, 12, 240, 12},
         {60, 8, 60, 8},
-        {-5, 0, TrackLayout::kMinimumSize, TrackLayout::kMinimumSize},  // nonsense sizes count as the least
+        {0.5f, 0.25f, TrackLayout::kMinimumSize, TrackLayout::kMinimumSize},  // below a metre counts as one (zero or less is refused)
     };
     const glm::vec3 origin{2, 0, -10};
     for (const TrackCase& c : cases) {
