@@ -58,6 +58,22 @@ json Level() {
     return {{"name", "Level"}, {"objects", objects}};
 }
 
+// A neutral crowd written out as its template lays it out, but without the sphere
+// that player carriers run into.
+json NeutralCrowdWithoutSphere() {
+    return {{"name", "Neutral"},
+            {"components",
+             {{{"type", "NeutralCrowd"}, {"pointsHolder", "Neutral/Persons"}},
+              {{"type", "RandomDistributor"}, {"sampleRegion", {4, 4}}, {"seed", 1}}}},
+            {"children",
+             {{{"name", "Persons"}},
+              {{"name", "Extras"}},
+              {{"name", "Info"},
+               {"children",
+                {{{"name", "Badge"}, {"components", {{{"type", "SpriteRenderer"}, {"sprite", "Badge"}}}}},
+                 {{"name", "Count"}, {"components", {{{"type", "TextLabel"}}}}}}}}}}};
+}
+
 json& Object(json& level, const std::string& name) {
     for (json& o : level["objects"])
         if (o["name"] == name) return o;
@@ -120,6 +136,12 @@ TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
         {"drawing onto no ground", [](json& l) { Object(l, "Ground")["layer"] = "Default"; },
          {"Drawing: PlayerController.rayMask: names no layer of a collider in the scene; the pointer's ray has no "
           "ground to land on"}},
+        {"a neutral crowd without its sphere collider", [](json& l) { l["objects"].push_back(NeutralCrowdWithoutSphere()); },
+         {"Neutral: NeutralCrowd: the object has no SphereCollider (the volume player carriers run into)"}},
+        {"person contacts on an object that has no body",
+         [](json& l) { l["objects"].push_back({{"name", "Carrier"}, {"components", {{{"type", "SpringCollider"}}}}}); },
+         {"Carrier: SpringCollider: the object has no Collider (its touches come through it)",
+          "Carrier: SpringCollider: the object has no RigidBody (contacts need a moving body)"}},
         {"a person template the crowd cannot animate",
          [](json& l) { Object(l, "Pools")["components"][0]["characterTemplate"] = "WallPiece"; },
          {"Pools: PoolManager.characterTemplate: template \"WallPiece\" has no Animator on its root or below (the "
