@@ -16,7 +16,9 @@ namespace herd {
 
 void SpringCollider::DeclareFields(FieldList<SpringCollider>& f) {
     // Contacts reach a carrier only through its own collider and body.
-    f.Check(expect::Self().Carries<Collider>("its touches come through it").Carries<RigidBody>("contacts need a moving body"));
+    f.Check(expect::Self()
+                .Carries<Collider>("its touches come through it")
+                .Carries<RigidBody>("contacts need a moving body"));
 }
 
 CrowdController* SpringCollider::PlayerCrowd() const {
@@ -50,7 +52,8 @@ void SpringCollider::OnHitEnemy(const Collision& collision) {
     // Both persons are taken before either crowd changes.
     SceneObject* enemyPerson = collision.gameObject->Child(0);
     SceneObject* ownPerson = Object().Child(0);
-    if (auto* enemy = collision.gameObject->GetComponentInParent<CrowdController>()) enemy->RemoveFromCrowd(*enemyPerson);
+    if (auto* enemy = collision.gameObject->GetComponentInParent<CrowdController>())
+        enemy->RemoveFromCrowd(*enemyPerson);
     if (CrowdController* player = PlayerCrowd()) player->RemoveFromCrowd(*ownPerson);
     PlayHitParticle(collision);
 }

@@ -18,17 +18,25 @@ constexpr int kPlayer = 12, kEnemy = 4, kNeutral = 5;
 // A level on the level kit: the player crowd runs down the track into a standing
 // enemy crowd and, beyond it, a neutral crowd.
 json TrackLevel() {
-    return {{"name", "ContactsOnTrack"},
-            {"objects",
-             {{{"template", "LevelKit"}, {"name", "Kit"}},
-              {{"template", "Track"}, {"name", "Track"}, {"position", {0, 0, -10}},
-               {"overrides", {{"TrackLayout", {{"length", 120}, {"width", 12}}}}}},
-              {{"template", "Crowd"}, {"name", "PlayerCrowd"},
-               {"overrides", {{"CrowdController", {{"initialCrowdSize", kPlayer}, {"debugOrigin", "Kit/FollowPoint"}}}}}},
-              {{"template", "EnemyCrowd"}, {"name", "Enemy"}, {"position", {0, 0, 20}},
-               {"overrides", {{"Crowd:CrowdController", {{"initialCrowdSize", kEnemy}}}}}},
-              {{"template", "NeutralCrowd"}, {"name", "Neutral"}, {"position", {0, 0, 45}},
-               {"overrides", {{"NeutralCrowd", {{"crowdSize", kNeutral}}}}}}}}};
+    return {
+        {"name", "ContactsOnTrack"},
+        {"objects",
+         {{{"template", "LevelKit"}, {"name", "Kit"}},
+          {{"template", "Track"},
+           {"name", "Track"},
+           {"position", {0, 0, -10}},
+           {"overrides", {{"TrackLayout", {{"length", 120}, {"width", 12}}}}}},
+          {{"template", "Crowd"},
+           {"name", "PlayerCrowd"},
+           {"overrides", {{"CrowdController", {{"initialCrowdSize", kPlayer}, {"debugOrigin", "Kit/FollowPoint"}}}}}},
+          {{"template", "EnemyCrowd"},
+           {"name", "Enemy"},
+           {"position", {0, 0, 20}},
+           {"overrides", {{"Crowd:CrowdController", {{"initialCrowdSize", kEnemy}}}}}},
+          {{"template", "NeutralCrowd"},
+           {"name", "Neutral"},
+           {"position", {0, 0, 45}},
+           {"overrides", {{"NeutralCrowd", {{"crowdSize", kNeutral}}}}}}}}};
 }
 
 class ContactsOnTrackTest : public GameTest {};

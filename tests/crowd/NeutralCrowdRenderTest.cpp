@@ -17,11 +17,16 @@ json BadgeLevel() {
     json level = CrowdLevel(json::object(), 20);
     json& objects = level["objects"];
     objects.erase(objects.end() - 1);  // no player crowd: only the group is drawn
-    objects.push_back({{"name", "Camera"}, {"position", {0, 6, 1}}, {"rotation", {20, 0, 0}},
-                       {"components", {{{"type", "Camera"}, {"isMain", true}, {"background", {0, 0, 0, 1}},
-                                        {"horizonColor", {0, 0, 0, 1}}}}}});
+    objects.push_back(
+        {{"name", "Camera"},
+         {"position", {0, 6, 1}},
+         {"rotation", {20, 0, 0}},
+         {"components",
+          {{{"type", "Camera"}, {"isMain", true}, {"background", {0, 0, 0, 1}}, {"horizonColor", {0, 0, 0, 1}}}}}});
     objects.push_back({{"name", "Sun"}, {"rotation", {50, -30, 0}}, {"components", {{{"type", "DirectionalLight"}}}}});
-    objects.push_back({{"template", "NeutralCrowd"}, {"name", "Neutral"}, {"position", {0, 0, 10}},
+    objects.push_back({{"template", "NeutralCrowd"},
+                       {"name", "Neutral"},
+                       {"position", {0, 0, 10}},
                        {"overrides", {{"NeutralCrowd", {{"crowdSize", 5}}}}}});
     return level;
 }

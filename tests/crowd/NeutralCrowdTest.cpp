@@ -80,7 +80,8 @@ TEST_F(NeutralCrowdTest, TheSphereReachesOneRadiusBeyondTheFarthestPointAndTheBa
         NeutralCrowd& neutral = NeutralIn(scene);
         EXPECT_NEAR(neutral.Sphere()->radius, radius + 2.5f, 1e-6f);
         for (const Handle<SceneObject>& person : neutral.CrowdList())
-            EXPECT_LE(glm::distance(person->GetTransform().Position(), kGroupAt) + radius, neutral.Sphere()->radius + 1e-4f);
+            EXPECT_LE(glm::distance(person->GetTransform().Position(), kGroupAt) + radius,
+                      neutral.Sphere()->radius + 1e-4f);
         SceneObject& object = neutral.Object();
         EXPECT_EQ(object.Tag(), "NeutralCrowd");
         EXPECT_EQ(game.GetProject().LayerName(object.Layer()), "NeutralCrowd");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "crowd/ContactsFixture.h"
 #include "core/ConstantContainer.h"
+#include "crowd/ContactsFixture.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
 #include "platform/physics/BoxCollider.h"
@@ -79,7 +79,8 @@ TEST_F(PersonContactsTest, AnEnemyContactCancelsOnePersonOfEachCrowdEnemyFirstWi
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "player " << c.player << ", enemy " << c.enemy << ", bursts " << c.bursts);
         TestGame game;
-        game.LoadScene(ContactLevel({{"CrowdController", {{"initialCrowdSize", c.player}}}}, c.bursts, {EnemyGroup(c.enemy)}));
+        game.LoadScene(
+            ContactLevel({{"CrowdController", {{"initialCrowdSize", c.player}}}}, c.bursts, {EnemyGroup(c.enemy)}));
         Scene& scene = game.CurrentScene();
         CrowdController& player = CrowdIn(scene);
         SceneObject& own = *player.Carrier(0);
@@ -169,7 +170,8 @@ TEST_F(PersonContactsTest, AnEndLevelObjectIsRevealedAndUsesUpExactlyOnePerson) 
 
 TEST_F(PersonContactsTest, AnEmptyCarrierChangesNothing) {
     TestGame game;
-    game.LoadScene(ContactLevel({{"CrowdController", {{"initialCrowdSize", 0}}}}, 5, {EnemyGroup(2), EndLevelObject()}));
+    game.LoadScene(
+        ContactLevel({{"CrowdController", {{"initialCrowdSize", 0}}}}, 5, {EnemyGroup(2), EndLevelObject()}));
     Scene& scene = game.CurrentScene();
     CrowdController& player = CrowdIn(scene);
     SceneObject& empty = *player.Carrier(0);
