@@ -42,6 +42,9 @@ void RunReport::Take(const JournalEntry& entry) {
         walls_.push_back(json{{"frame", Frame()}, {"position", data.at("position")}});
     } else if (entry.kind == "wallEnded") {
         walls_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}});
+    } else if (entry.kind == "gate") {
+        gates_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"kind", data.at("kind")},
+                              {"count", data.at("count")}});
     }
 }
 
@@ -112,6 +115,7 @@ json RunReport::ToJson(int fps) const {
     report["crowd"] = crowd_;
     report["crowdPath"] = crowdPath_;
     report["walls"] = walls_;
+    report["gates"] = gates_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

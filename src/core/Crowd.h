@@ -5,12 +5,17 @@
 
 namespace herd {
 
-// What the game state knows of a crowd: its kind. The crowd itself
-// (crowd/CrowdController) derives from this, so core can hold and find the
-// player crowd without including a higher folder.
+class SceneObject;
+
+// What the game state knows of a crowd: its kind and the operations level
+// elements call on it. The crowd itself (crowd/CrowdController) derives from
+// this, so core and level can hold the player crowd without including a higher folder.
 class Crowd : public Component {
 public:
     virtual ECrowdType CrowdType() const = 0;
+    virtual void AddToCrowd(SceneObject& character, bool bIsInitialCall) = 0;
+    virtual void RemoveFromCrowd(SceneObject& character) = 0;
+    virtual bool IsCrowdHasEmptySlots() const = 0;
 };
 
 }  // namespace herd

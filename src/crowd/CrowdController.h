@@ -31,9 +31,9 @@ public:
     static void DeclareFields(FieldList<CrowdController>& f);
 
     // Formation
-    void AddToCrowd(SceneObject& character, bool bIsInitialCall);
-    void RemoveFromCrowd(SceneObject& character);
-    bool IsCrowdHasEmptySlots() const;
+    void AddToCrowd(SceneObject& character, bool bIsInitialCall) override;
+    void RemoveFromCrowd(SceneObject& character) override;
+    bool IsCrowdHasEmptySlots() const override;
 
     // Movement
     void MoveCrowd(const glm::vec3& velocityDirection);

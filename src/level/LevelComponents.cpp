@@ -1,6 +1,8 @@
 #include "level/LevelComponents.h"
 
 #include "level/EnemyController.h"
+#include "level/Gate.h"
+#include "level/GateCollider.h"
 #include "level/TrackLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -9,6 +11,8 @@ namespace herd {
 void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Register<EnemyController>("EnemyController");
     registry.Register<TrackLayout>("TrackLayout");
+    registry.Register<Gate>("Gate");
+    registry.Register<GateCollider>("GateCollider");
 }
 
 }  // namespace herd
