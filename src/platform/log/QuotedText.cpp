@@ -45,9 +45,9 @@ std::string PrintableCharacter(std::string_view text, std::size_t i, std::size_t
         case '\n': return "\\n";
         case '\t': return "\\t";
         case '\r': return "\\r";
-        case '\\': return "\\\\";
         default: break;
     }
+    if (quote && c == '\\') return "\\\\";
     if (quote && c == static_cast<unsigned char>(quote)) return std::string("\\") + quote;
     if (c < 0x20 || c == 0x7F) return ByteEscape(c);
     return std::string(1, static_cast<char>(c));

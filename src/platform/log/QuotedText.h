@@ -14,11 +14,11 @@ namespace herd {
 // a report.
 
 // The text as it may appear in a line: control characters and bytes that are not
-// UTF-8 become escapes (\n, \t, \x01, \xff), a backslash doubles; at most `maxChars`
-// characters, then "...". Not quoted.
+// UTF-8 become escapes (\n, \t, \x01, \xff); at most `maxChars` characters, then
+// "...". Not quoted.
 std::string PrintableText(std::string_view text, std::size_t maxChars = 200);
 
-// PrintableText in double quotes, a quote inside escaped: "Gate\"1".
+// PrintableText in double quotes, a quote or backslash inside escaped: "Gate\"1".
 std::string QuoteText(std::string_view text, std::size_t maxChars = 40);
 
 // A JSON value as its compact text (a string in its JSON quotes), made printable and

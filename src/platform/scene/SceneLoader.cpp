@@ -65,7 +65,7 @@ std::string Quoted(std::string_view text) { return QuoteText(text, 200); }
 
 // Deeper hierarchies are refused: every walk over an object's parents or children is
 // recursive or costs its depth.
-constexpr int kMaxObjectDepth = 128;
+constexpr int kMaxObjectDepth = 100;
 
 // Names of templates are plain relative names below the templates folder.
 bool IsSafeTemplateName(std::string_view name) {
