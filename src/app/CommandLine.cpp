@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/log/QuotedText.h"
 
 #include <charconv>
 #include <cmath>
@@ -30,7 +31,7 @@ std::optional<long long> CommandLine::Integer(const std::string& name, long long
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || value < min || value > max) {
         Fail(name + " expects a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" +
-             *text + "'");
+             PrintableText(*text, 80) + "'");
         return std::nullopt;
     }
     return value;
@@ -43,7 +44,7 @@ std::optional<double> CommandLine::Number(const std::string& name, double min, d
     auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || !std::isfinite(value) || value < min ||
         value > max) {
-        Fail(name + " expects a number from " + ShortNumber(min) + " to " + ShortNumber(max) + ", got '" + *text + "'");
+        Fail(name + " expects a number from " + ShortNumber(min) + " to " + ShortNumber(max) + ", got '" + PrintableText(*text, 80) + "'");
         return std::nullopt;
     }
     return value;

@@ -6,6 +6,7 @@
 
 #include "core/EventManager.h"
 #include "platform/input/Pointer.h"
+#include "platform/log/QuotedText.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/runtime/Runtime.h"
@@ -25,8 +26,8 @@ bool ReadPair(const json& value, glm::vec2& out) {
     return true;
 }
 
-// A name from the script as a JSON string, so what is not printable shows escaped.
-std::string Quoted(const std::string& text) { return json(text).dump(-1, ' ', false, json::error_handler_t::replace); }
+// A name from the script, quoted with what is not printable escaped.
+std::string Quoted(const std::string& text) { return QuoteText(text, 200); }
 
 // The first active screen element on a canvas whose object has that name, in scene order.
 const ScreenElement* ElementNamed(const Scene& scene, const std::string& name) {
@@ -57,7 +58,7 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         for (auto& [key, value] : entry.items())
             if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start" &&
                 key != "click")
-                return fail(key + ": unknown key");
+                return fail(PrintableText(key, 80) + ": unknown key");
         auto frame = entry.find("frame");
         if (frame == entry.end() || !frame->is_number_integer() || frame->get<long long>() < 0)
             return fail("frame: expected a frame number 0 or above");

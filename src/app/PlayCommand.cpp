@@ -7,6 +7,7 @@
 #include "app/PlayLoops.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -57,7 +58,7 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
         else if (arg == "--data-dir") {
             if (auto v = cl.Value(arg)) o.dataDir = *v;
         } else if (!ParsePlayRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
-            cl.Fail("unknown option '" + arg + "' (see --help)");
+            cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
@@ -66,6 +67,11 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
 }
 
 }  // namespace
+
+std::string CheckPlayArguments(const std::vector<std::string>& args) {
+    CommandLine cl("play", args);
+    return ParsePlayOptions(cl) ? std::string() : cl.Error();
+}
 
 int RunPlayCommand(const std::vector<std::string>& args) {
     CommandLine cl("play", args);

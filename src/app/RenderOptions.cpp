@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/CommandLine.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -42,7 +43,7 @@ std::optional<glm::ivec2> ParseSize(CommandLine& cl, const std::string& name) {
     auto h = x == std::string::npos ? std::nullopt : WholeNumber(text->substr(x + 1));
     constexpr long long kMin = 16, kMax = 8192;
     if (!w || !h || *w < kMin || *w > kMax || *h < kMin || *h > kMax) {
-        cl.Fail(name + " expects WIDTHxHEIGHT, each from 16 to 8192 pixels, got '" + *text + "'");
+        cl.Fail(name + " expects WIDTHxHEIGHT, each from 16 to 8192 pixels, got '" + PrintableText(*text, 80) + "'");
         return std::nullopt;
     }
     return glm::ivec2(static_cast<int>(*w), static_cast<int>(*h));
@@ -70,7 +71,7 @@ bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions
         std::size_t eq = text->find('=');
         auto frame = eq == std::string::npos ? std::nullopt : WholeNumber(text->substr(0, eq));
         if (!frame || *frame < 0 || eq + 1 >= text->size()) {
-            cl.Fail(arg + " expects FRAME=FILE with a frame number from 0, got '" + *text + "'");
+            cl.Fail(arg + " expects FRAME=FILE with a frame number from 0, got '" + PrintableText(*text, 80) + "'");
             return true;
         }
         o.screenshots.push_back({*frame, text->substr(eq + 1)});

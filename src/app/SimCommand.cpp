@@ -13,6 +13,7 @@
 #include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "core/SceneSystem.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -83,7 +84,7 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
         } else if (!ParseSimRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
-            cl.Fail("unknown option '" + arg + "' (see --help)");
+            cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && o.frames && o.seconds) cl.Fail("give --frames or --seconds, not both");
@@ -152,6 +153,11 @@ void PrintSummary(const nlohmann::json& report, double gameTime) {
 }
 
 }  // namespace
+
+std::string CheckSimArguments(const std::vector<std::string>& args) {
+    CommandLine cl("sim", args);
+    return ParseSimOptions(cl) ? std::string() : cl.Error();
+}
 
 int RunSimCommand(const std::vector<std::string>& args) {
     CommandLine cl("sim", args);

@@ -10,6 +10,7 @@
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -85,22 +86,42 @@ std::vector<std::string> CheckTemplate(const std::string& name, const Project& p
     return CheckBuilt(scratch, loader.TemplateFile(name), false, built, std::move(errors), checker);
 }
 
+struct ValidateOptions {
+    std::vector<fs::path> files;
+    SharedOptions shared;
+    bool help = false;
+};
+
+// Stops at --help, as the command prints its help at once.
+ValidateOptions ParseValidateOptions(CommandLine& cl) {
+    ValidateOptions o;
+    while (!cl.Done() && !cl.Failed() && !o.help) {
+        std::string arg = cl.Take();
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (ParseSharedOption(arg, cl, o.shared)) continue;
+        else if (arg.starts_with("-")) cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
+        else o.files.emplace_back(arg);
+    }
+    return o;
+}
+
 }  // namespace
 
-int RunValidateCommand(const std::vector<std::string>& args) {
-    std::vector<fs::path> files;
+std::string CheckValidateArguments(const std::vector<std::string>& args) {
     CommandLine cl("validate", args);
-    SharedOptions shared;
-    while (!cl.Done() && !cl.Failed()) {
-        std::string arg = cl.Take();
-        if (arg == "--help" || arg == "-h") {
-            std::printf(kValidateHelp, kSharedHelp);
-            return 0;
-        }
-        if (ParseSharedOption(arg, cl, shared)) continue;
-        if (arg.starts_with("-")) cl.Fail("unknown option '" + arg + "' (see --help)");
-        else files.emplace_back(arg);
+    ParseValidateOptions(cl);
+    return cl.Error();
+}
+
+int RunValidateCommand(const std::vector<std::string>& args) {
+    CommandLine cl("validate", args);
+    ValidateOptions options = ParseValidateOptions(cl);
+    if (options.help) {
+        std::printf(kValidateHelp, kSharedHelp);
+        return 0;
     }
+    std::vector<fs::path>& files = options.files;
+    SharedOptions& shared = options.shared;
     if (cl.Failed()) {
         std::fprintf(stderr, "%s\n", cl.Error().c_str());
         return 2;

@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
 #include "platform/render/Camera.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -17,7 +18,7 @@ void CameraManager::DeclareFields(FieldList<CameraManager>& f) {
             // The first one is the camera that follows the crowd.
             SceneObject* play = manager.cameras.empty() ? nullptr : manager.cameras[0].Get();
             if (play && !play->GetComponent<Camera>())
-                report.Problem("the play camera \"" + play->Path() + "\" carries no Camera");
+                report.Problem("the play camera " + QuoteText(play->Path(), 200) + " carries no Camera");
         })
         .Add("followTarget", &CameraManager::followTarget)
         .Add("followOffset", &CameraManager::followOffset)

@@ -169,7 +169,9 @@ TEST_F(ValidateCommandTest, ANumberBeyondADoubleIsOneLineNotACrash) {
     fs::path file = Write("level.json", text);
     RunResult validate = RunHerdline("validate " + file.string());
     EXPECT_EQ(validate.exitCode, 1) << validate.output;
-    EXPECT_EQ(Lines(validate.output)[0], file.string() + ": number overflow parsing '1e400'");
+    // The place is the number's last character (the text is one line).
+    std::string column = std::to_string(text.find("1e400") + std::string("1e400").size());
+    EXPECT_EQ(Lines(validate.output)[0], file.string() + ": line 1, column " + column + ": number overflow parsing '1e400'");
     RunResult sim = RunHerdline("sim --frames 2 --data-dir " + dir.Path().string() + " --scene " + file.string());
     EXPECT_EQ(sim.exitCode, 1) << sim.output;
     EXPECT_NE(sim.output.find("number overflow"), std::string::npos) << sim.output;

@@ -3,6 +3,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/FieldText.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -27,7 +28,7 @@ CustomFieldParser CustomField<JointDrive>::Parser() {
             else if (key == "maximumForce")
                 problem = detail::ReadAmount(v, "maximumForce", false, drive.maximumForce);
             else
-                problem = "unknown key \"" + key + "\" of a joint drive (positionSpring, positionDamper, maximumForce)";
+                problem = "unknown key " + QuoteText(key) + " of a joint drive (positionSpring, positionDamper, maximumForce)";
             if (!problem.empty()) return problem;
         }
         *static_cast<JointDrive*>(member) = drive;

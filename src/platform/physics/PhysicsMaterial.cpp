@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsMaterial.h"
 
 #include "platform/physics/detail/FieldText.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -16,7 +17,7 @@ CustomFieldParser CustomField<PhysicsMaterial>::Parser() {
             else if (key == "bounciness")
                 problem = detail::ReadAmount(v, "bounciness", true, material.bounciness);
             else
-                problem = "unknown key \"" + key + "\" of a physics material (friction, bounciness)";
+                problem = "unknown key " + QuoteText(key) + " of a physics material (friction, bounciness)";
             if (!problem.empty()) return problem;
         }
         *static_cast<PhysicsMaterial*>(member) = material;

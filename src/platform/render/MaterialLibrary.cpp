@@ -7,6 +7,7 @@
 #include "platform/render/ValueParsing.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/runtime/Project.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -100,7 +101,7 @@ CustomFieldParser CustomField<MaterialRef>::Parser() {
         if (!library) return error;
         std::shared_ptr<Material> material = library->Find(value.get<std::string>());
         if (!material)
-            return "unknown material \"" + value.get<std::string>() + "\" (materials come from " +
+            return "unknown material " + QuoteText(value.get<std::string>()) + " (materials come from " +
                    library->FileName() + ")";
         ref.material = std::move(material);
         return {};

@@ -4,13 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/QuotedText.h"
+
 namespace herd {
 
-std::string DescribeJson(const nlohmann::json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+std::string DescribeJson(const nlohmann::json& value) { return QuoteJson(value); }
 
 std::string ParseNumber(const nlohmann::json& value, float& out) {
     if (!value.is_number()) return "expected a number, got " + DescribeJson(value);

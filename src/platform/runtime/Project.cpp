@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/runtime/JsonFile.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -82,8 +83,8 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
             int layer = index.get<int>();
             if (!project.layers_[static_cast<std::size_t>(layer)].empty() &&
                 project.layers_[static_cast<std::size_t>(layer)] != name)
-                return fail("layers." + name, "layer " + std::to_string(layer) + " is already named \"" +
-                                                  project.layers_[static_cast<std::size_t>(layer)] + "\"");
+                return fail("layers." + name, "layer " + std::to_string(layer) + " is already named " +
+                                                  QuoteText(project.layers_[static_cast<std::size_t>(layer)]));
             project.DefineLayer(layer, name);
         }
     }
@@ -103,8 +104,8 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
                 return fail(place, "expected a pair of layer names");
             int a = project.LayerIndex(pair[0].get<std::string>());
             int b = project.LayerIndex(pair[1].get<std::string>());
-            if (a < 0) return fail(place, "unknown layer \"" + pair[0].get<std::string>() + "\"");
-            if (b < 0) return fail(place, "unknown layer \"" + pair[1].get<std::string>() + "\"");
+            if (a < 0) return fail(place, "unknown layer " + QuoteText(pair[0].get<std::string>()));
+            if (b < 0) return fail(place, "unknown layer " + QuoteText(pair[1].get<std::string>()));
             project.SetLayersCollide(a, b, false);
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/scene/CheckReport.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -257,7 +258,7 @@ private:
             if (!ref.IsSet()) return;
             SceneObject* root = report.BuiltTemplate(ref.name);
             if (!root || has(*root)) return;
-            report.Problem("template \"" + ref.name + "\" has no " + report.TypeName(*needed) +
+            report.Problem("template " + QuoteText(ref.name, 200) + " has no " + report.TypeName(*needed) +
                            (below ? " on its root or below" : " on its root") + (note.empty() ? "" : " (" + note + ")"));
         });
     }

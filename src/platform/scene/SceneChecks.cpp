@@ -7,6 +7,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -40,14 +41,14 @@ std::string CheckReport::LayerName(int layer) const { return GetProject().LayerN
 
 void CheckReport::ExpectLayer(const SceneObject& object, std::string_view layer) {
     if (GetProject().LayerIndex(layer) == object.Layer()) return;
-    Problem("\"" + object.Path() + "\" is on layer \"" + LayerName(object.Layer()) + "\", expected \"" +
-            std::string(layer) + "\"");
+    Problem(QuoteText(object.Path(), 200) + " is on layer " + QuoteText(LayerName(object.Layer())) + ", expected " +
+            QuoteText(layer));
 }
 
 SceneObject* CheckReport::BuiltTemplate(std::string_view name) {
     std::string why;
     SceneObject* root = setup_.buildTemplate ? setup_.buildTemplate(name, why) : nullptr;
-    if (!root) Problem("template \"" + std::string(name) + "\" cannot be checked: " + why);
+    if (!root) Problem("template " + QuoteText(name, 200) + " cannot be checked: " + why);
     return root;
 }
 
@@ -81,7 +82,7 @@ Part& Part::Need(bool (*has)(const SceneObject&), const std::type_info& type, bo
 Part& Part::OnLayer(std::string layer) {
     needs_.push_back({[layer](const SceneObject& part, const std::string& name, CheckReport& report) {
         if (report.GetProject().LayerIndex(layer) == part.Layer()) return;
-        report.Problem(name + " is on layer \"" + report.LayerName(part.Layer()) + "\", expected \"" + layer + "\"");
+        report.Problem(name + " is on layer " + QuoteText(report.LayerName(part.Layer())) + ", expected " + QuoteText(layer));
     }});
     return *this;
 }
@@ -89,7 +90,7 @@ Part& Part::OnLayer(std::string layer) {
 Part& Part::Tagged(std::string tag) {
     needs_.push_back({[tag](const SceneObject& part, const std::string& name, CheckReport& report) {
         if (part.CompareTag(tag)) return;
-        report.Problem(name + " is tagged \"" + part.Tag() + "\", expected \"" + tag + "\"");
+        report.Problem(name + " is tagged " + QuoteText(part.Tag()) + ", expected " + QuoteText(tag));
     }});
     return *this;
 }
@@ -97,7 +98,7 @@ Part& Part::Tagged(std::string tag) {
 std::string Part::NameOf(const SceneObject& part) const {
     if (steps_.empty()) return "the object";
     const Step& last = steps_.back();
-    return "child " + std::to_string(last.index) + " (" + last.role + ") \"" + part.Name() + "\"";
+    return "child " + std::to_string(last.index) + " (" + last.role + ") " + QuoteText(part.Name(), 200);
 }
 
 void Part::operator()(const Component& component, CheckReport& report) const {
@@ -106,7 +107,7 @@ void Part::operator()(const Component& component, CheckReport& report) const {
         const Step& step = steps_[i];
         const SceneObject* child = part->Child(step.index);
         if (!child) {
-            std::string owner = i == 0 ? std::string("the object") : "\"" + part->Name() + "\"";
+            std::string owner = i == 0 ? std::string("the object") : QuoteText(part->Name(), 200);
             int count = part->ChildCount();
             report.Problem(owner + " has no child " + std::to_string(step.index) + " (" + step.role + "); it has " +
                            std::to_string(count) + (count == 1 ? " child" : " children"));

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/log/Log.h"
+#include "platform/log/QuotedText.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/runtime/Project.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -57,11 +58,14 @@ std::string RangeOrFinite(const FieldDesc& field, const float* values, int n) {
     return problem.empty() ? OutOfRange(field, values, n) : problem;
 }
 
-std::string Describe(const json& v) {
-    std::string text = v.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+std::string Describe(const json& v) { return QuoteJson(v); }
+
+// A name or object path from the data, as messages quote it.
+std::string Quoted(std::string_view text) { return QuoteText(text, 200); }
+
+// Deeper hierarchies are refused: every walk over an object's parents or children is
+// recursive or costs its depth.
+constexpr int kMaxObjectDepth = 100;
 
 // Names of templates are plain relative names below the templates folder.
 bool IsSafeTemplateName(std::string_view name) {
@@ -98,13 +102,20 @@ struct SceneLoader::Context {
     std::vector<PendingReference> references;
     std::vector<std::string> templateStack;
     std::vector<PendingObjectUse> objectUses = {};
+    int depth = 0;  // of the object being built, below the scene's roots (or the built template's root)
+    bool reportedTooDeep = false;
 
     void Error(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
-        errors.push_back(file + ": " + path + ": " + field + ": " + what);
+        errors.push_back(Where(file, path, field) + ": " + what);
+    }
+    // "file: object/path: field", as every line of the loader starts.
+    static std::string Where(const std::string& file, const std::string& path, const std::string& field) {
+        return PrintableText(file, 300) + ": " + PrintableText(path, 300) + ": " + PrintableText(field, 200);
     }
 
     SceneObject* BuildObject(const json& node, const std::string& file, SceneObject* parent, SceneObject* base,
                              const std::string& parentPath);
+    void BuildChildren(const json& list, const std::string& file, SceneObject& parent, SceneObject* base);
     void ApplyProperties(const json& node, SceneObject& object, const std::string& file, bool instance);
     void AddComponents(const json& list, SceneObject& object, const std::string& file, SceneObject* base);
     void ApplyFields(const json& fields, Component& component, const ComponentType& type, const std::string& file,
@@ -127,18 +138,25 @@ std::string SceneLoader::TemplateFile(std::string_view name) const {
 
 bool SceneLoader::TemplateExists(std::string_view name) const {
     if (templates_.count(name)) return true;
-    return IsSafeTemplateName(name) && std::filesystem::is_regular_file(TemplateFile(name));
+    std::error_code ec;  // a name too long for the file system is simply no template
+    return IsSafeTemplateName(name) && std::filesystem::is_regular_file(TemplateFile(name), ec);
 }
 
 const json* SceneLoader::LoadTemplate(std::string_view name, std::string& error) {
     if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
     if (!IsSafeTemplateName(name)) {
-        error = "\"" + std::string(name) + "\" is not a template name";
+        error = Quoted(name) + " is not a template name";
         return nullptr;
     }
     json doc;
     if (!ReadJsonFile(TemplateFile(name), doc, error)) {
-        if (!std::filesystem::exists(TemplateFile(name))) error = "unknown template \"" + std::string(name) + "\"";
+        std::error_code ec;
+        if (!std::filesystem::exists(TemplateFile(name), ec)) error = "unknown template " + Quoted(name);
+        return nullptr;
+    }
+    if (!doc.is_object()) {
+        error = PrintableText(TemplateFile(name), 300) +
+                ": top level: expected one object {\"name\": ..., \"components\": [...]}";
         return nullptr;
     }
     return &templates_.emplace(std::string(name), std::move(doc)).first->second;
@@ -161,6 +179,12 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
         Error(file, parentPath.empty() ? "objects" : parentPath, "children", "expected an object, got " + Describe(node));
         return nullptr;
     }
+    if (depth >= kMaxObjectDepth) {
+        if (!reportedTooDeep)
+            Error(file, parentPath, "children", "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        reportedTooDeep = true;
+        return nullptr;
+    }
     if (auto t = node.find("template"); t != node.end()) {
         for (auto& [key, value] : node.items())
             if (!IsOneOf(key, kInstanceKeys)) Error(file, path, key, "unknown key of a template instance");
@@ -170,7 +194,7 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
         }
         std::string name = t->get<std::string>();
         if (std::find(templateStack.begin(), templateStack.end(), name) != templateStack.end()) {
-            Error(file, path, "template", "template \"" + name + "\" contains itself");
+            Error(file, path, "template", "template " + Quoted(name) + " contains itself");
             return nullptr;
         }
         std::string problem;
@@ -189,12 +213,7 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
         ApplyProperties(node, *root, file, true);
         if (auto c = node.find("components"); c != node.end()) AddComponents(*c, *root, file, base);
         if (auto o = node.find("overrides"); o != node.end()) ApplyOverrides(*o, *root, file, base);
-        if (auto ch = node.find("children"); ch != node.end()) {
-            if (!ch->is_array())
-                Error(file, root->Path(), "children", "expected a list of objects");
-            else
-                for (const json& child : *ch) BuildObject(child, file, root, base, root->Path());
-        }
+        if (auto ch = node.find("children"); ch != node.end()) BuildChildren(*ch, file, *root, base);
         return root;
     }
 
@@ -211,13 +230,20 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
     SceneObject* ownBase = templateRoot ? &object : base;
     ApplyProperties(node, object, file, false);
     if (auto c = node.find("components"); c != node.end()) AddComponents(*c, object, file, ownBase);
-    if (auto ch = node.find("children"); ch != node.end()) {
-        if (!ch->is_array())
-            Error(file, object.Path(), "children", "expected a list of objects");
-        else
-            for (const json& child : *ch) BuildObject(child, file, &object, ownBase, object.Path());
-    }
+    if (auto ch = node.find("children"); ch != node.end()) BuildChildren(*ch, file, object, ownBase);
     return &object;
+}
+
+void SceneLoader::Context::BuildChildren(const json& list, const std::string& file, SceneObject& parent,
+                                         SceneObject* base) {
+    std::string path = parent.Path();  // once for all the children
+    if (!list.is_array()) {
+        Error(file, path, "children", "expected a list of objects");
+        return;
+    }
+    ++depth;
+    for (const json& child : list) BuildObject(child, file, &parent, base, path);
+    --depth;
 }
 
 void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object, const std::string& file, bool) {
@@ -227,7 +253,7 @@ void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object
         if (!it->is_string())
             Error(file, path, "tag", "expected a tag name");
         else if (!project.HasTag(it->get<std::string>()))
-            Error(file, path, "tag", "unknown tag \"" + it->get<std::string>() + "\" (tags come from project.json)");
+            Error(file, path, "tag", "unknown tag " + Quoted(it->get<std::string>()) + " (tags come from project.json)");
         else
             object.SetTag(it->get<std::string>());
     }
@@ -235,7 +261,8 @@ void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object
         if (!it->is_string())
             Error(file, path, "layer", "expected a layer name");
         else if (!object.SetLayer(std::string_view(it->get<std::string>())))
-            Error(file, path, "layer", "unknown layer \"" + it->get<std::string>() + "\" (layers come from project.json)");
+            Error(file, path, "layer",
+                  "unknown layer " + Quoted(it->get<std::string>()) + " (layers come from project.json)");
     }
     if (auto it = node.find("active"); it != node.end()) {
         if (!it->is_boolean())
@@ -283,7 +310,7 @@ void SceneLoader::Context::AddComponents(const json& list, SceneObject& object, 
         }
         const ComponentType* componentType = loader.registry_.Find(type->get<std::string>());
         if (!componentType) {
-            Error(file, object.Path(), slot + ".type", "unknown component type \"" + type->get<std::string>() + "\"");
+            Error(file, object.Path(), slot + ".type", "unknown component type " + Quoted(type->get<std::string>()));
             continue;
         }
         Component& component = object.Attach(componentType->make());
@@ -313,7 +340,7 @@ void SceneLoader::Context::ApplyFields(const json& fields, Component& component,
             Error(file, path, where, "unknown field of " + type.name);
             continue;
         }
-        std::string problem = ParseField(*field, component, value, base, file + ": " + path + ": " + where);
+        std::string problem = ParseField(*field, component, value, base, Where(file, path, where));
         if (!problem.empty()) Error(file, path, where, problem);
     }
 }
@@ -330,12 +357,12 @@ void SceneLoader::Context::ApplyOverrides(const json& overrides, SceneObject& ro
         std::string typeName = colon == std::string::npos ? key : key.substr(colon + 1);
         SceneObject* target = childPath.empty() ? &root : root.Find(childPath);
         if (!target) {
-            Error(file, root.Path(), "overrides." + key, "the template has no object \"" + childPath + "\"");
+            Error(file, root.Path(), "overrides." + key, "the template has no object " + Quoted(childPath));
             continue;
         }
         const ComponentType* type = loader.registry_.Find(typeName);
         if (!type) {
-            Error(file, target->Path(), "overrides." + key, "unknown component type \"" + typeName + "\"");
+            Error(file, target->Path(), "overrides." + key, "unknown component type " + Quoted(typeName));
             continue;
         }
         Component* component = nullptr;
@@ -345,7 +372,7 @@ void SceneLoader::Context::ApplyOverrides(const json& overrides, SceneObject& ro
                 break;
             }
         if (!component) {
-            Error(file, target->Path(), "overrides." + key, "the template object has no " + typeName);
+            Error(file, target->Path(), "overrides." + key, "the template object has no " + Quoted(typeName));
             continue;
         }
         ApplyFields(fields, *component, *type, file, base);
@@ -363,8 +390,11 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             return {};
         case FieldKind::Int: {
             if (!value.is_number_integer()) return "expected an integer, got " + Describe(value);
+            // Above 2^63 only the unsigned reading is true (the signed one wraps).
+            bool huge = value.is_number_unsigned() &&
+                        value.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max());
             auto n = value.get<long long>();
-            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            if (huge || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
                 return "integer out of the 32-bit range";
             if (field.range)
                 if (std::string problem = field.range->Problem(static_cast<double>(n)); !problem.empty()) return problem;
@@ -426,7 +456,7 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             }
             if (!value.is_string()) return "expected a template name, got " + Describe(value);
             if (!loader.TemplateExists(value.get<std::string>()))
-                return "unknown template \"" + value.get<std::string>() + "\"";
+                return "unknown template " + Quoted(value.get<std::string>());
             static_cast<TemplateRef*>(member)->name = value.get<std::string>();
             return {};
         }
@@ -462,7 +492,7 @@ void SceneLoader::Context::ResolveReferences() {
         }
         auto resolve = [&](const std::string& path) -> SceneObject* {
             SceneObject* target = ResolvePath(path, ref.base);
-            if (!target) errors.push_back(ref.where + ": no object at \"" + path + "\"");
+            if (!target) errors.push_back(ref.where + ": no object at " + Quoted(path));
             return target;
         };
         if (ref.field->kind == FieldKind::ObjectRefList) {
@@ -480,7 +510,7 @@ void SceneLoader::Context::ResolveReferences() {
         }
         HandleBase found = ref.field->findTarget(*target);
         if (!found.IsAlive()) {
-            errors.push_back(ref.where + ": object \"" + ref.value.get<std::string>() + "\" has no " +
+            errors.push_back(ref.where + ": object " + Quoted(ref.value.get<std::string>()) + " has no " +
                              loader.registry_.NameOf(*ref.field->targetType));
             continue;
         }
@@ -492,7 +522,7 @@ void SceneLoader::Context::ResolveReferences() {
         if (SceneObject* target = ResolvePath(use.path, use.base))
             use.assign(*target);
         else
-            errors.push_back(use.where + ": no object at \"" + use.path + "\"");
+            errors.push_back(use.where + ": no object at " + Quoted(use.path));
     }
     objectUses.clear();
 }
@@ -552,6 +582,7 @@ SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
                                       const glm::quat& rotation, SceneObject* parent) {
     std::vector<std::string> errors;
     Context ctx{*this, scene, errors, {}, {}};
+    for (SceneObject* p = parent; p; p = p->Parent()) ++ctx.depth;
     scene.SuspendHooks();
     SceneObject* root =
         ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent, nullptr,

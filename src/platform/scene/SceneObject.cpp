@@ -24,8 +24,19 @@ bool SceneObject::SetLayer(std::string_view layerName) {
 void SceneObject::SetActive(bool active) { scene_.SetActive(*this, active); }
 
 std::string SceneObject::Path() const {
-    std::string path = name_;
-    for (const SceneObject* p = Parent(); p; p = p->Parent()) path = p->name_ + "/" + path;
+    // Names gathered leaf first and joined once: linear in the path's length.
+    std::vector<const std::string*> names;
+    std::size_t length = 0;
+    for (const SceneObject* p = this; p; p = p->Parent()) {
+        names.push_back(&p->name_);
+        length += p->name_.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (it != names.rbegin()) path += '/';
+        path += **it;
+    }
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/scene/SceneObject.h"
+#include "platform/log/QuotedText.h"
 
 namespace herd {
 
@@ -41,7 +42,7 @@ CustomFieldParser CustomField<std::vector<ButtonAction>>::Parser() {
             const std::string where = "[" + std::to_string(i) + "]: ";
             if (!entry.is_object()) return where + kForm;
             for (auto& [key, v] : entry.items())
-                if (key != "object" && key != "active") return where + "unknown key \"" + key + "\" (object, active)";
+                if (key != "object" && key != "active") return where + "unknown key " + QuoteText(key) + " (object, active)";
             auto path = entry.find("object");
             if (path == entry.end() || !path->is_string()) return where + "object: expected an object path";
             auto active = entry.find("active");

@@ -5,14 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/QuotedText.h"
+
 namespace herd::detail {
 
-// A scene value as error lines quote it: its JSON text, cut to 40 characters.
-inline std::string QuoteValue(const nlohmann::json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+// A scene value as error lines quote it.
+inline std::string QuoteValue(const nlohmann::json& value) { return QuoteJson(value); }
 
 // Reads a number of at least 0 (and at most 1 when `atMostOne`) for `key` of a
 // custom field's object: "" or the problem.
