@@ -1,13 +1,19 @@
 #include "level/LevelComponents.h"
 
+#include "level/EndGameModuleCollider.h"
+#include "level/EndLevelManager.h"
 #include "level/EnemyController.h"
+#include "level/FinishLineCollider.h"
 #include "level/TrackLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace herd {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
+    registry.Register<EndGameModuleCollider>("EndGameModuleCollider");
+    registry.Register<EndLevelManager>("EndLevelManager");
     registry.Register<EnemyController>("EnemyController");
+    registry.Register<FinishLineCollider>("FinishLineCollider");
     registry.Register<TrackLayout>("TrackLayout");
 }
 
