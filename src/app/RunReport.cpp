@@ -32,6 +32,7 @@ void RunReport::Take(const JournalEntry& entry) {
         json record = Stamp();
         record["name"] = data.at("name");
         events_.push_back(std::move(record));
+        NoteResult(data.at("name"));
     } else if (entry.kind == "scene") {
         NoteScene(data);
     } else if (entry.kind == "log") {
@@ -42,7 +43,16 @@ void RunReport::Take(const JournalEntry& entry) {
         walls_.push_back(json{{"frame", Frame()}, {"position", data.at("position")}});
     } else if (entry.kind == "wallEnded") {
         walls_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}});
+    } else if (entry.kind == "multiplier") {
+        multiplier_ = data.at("value");
     }
+}
+
+void RunReport::NoteResult(const json& eventName) {
+    const char* result = eventName == "OnWin" ? "won" : eventName == "OnLose" ? "lost" : nullptr;
+    if (!result) return;
+    result_ = result;
+    resultFrame_ = Frame();
 }
 
 void RunReport::NoteScene(const json& data) {
@@ -54,6 +64,9 @@ void RunReport::NoteScene(const json& data) {
     playerCrowdLife_.reset();
     sizeBefore_ = -1;
     openFrame_.reset();
+    result_ = "running";
+    resultFrame_.reset();
+    multiplier_ = nullptr;
 }
 
 void RunReport::NoteCrowdSize(const JournalEntry& entry) {
@@ -112,6 +125,8 @@ json RunReport::ToJson(int fps) const {
     report["crowd"] = crowd_;
     report["crowdPath"] = crowdPath_;
     report["walls"] = walls_;
+    report["result"] = result_;
+    report["multiplier"] = multiplier_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);
