@@ -55,6 +55,10 @@ void RunReport::NoteResult(const json& eventName) {
     resultFrame_ = Frame();
 }
 
+bool RunReport::ResultKnownFor(long long frames) const {
+    return resultFrame_ && Frame() >= *resultFrame_ + 1 + frames;
+}
+
 void RunReport::NoteScene(const json& data) {
     json record = Stamp();
     record["buildIndex"] = data.at("buildIndex");

@@ -38,6 +38,8 @@ public:
     const std::string& Result() const { return result_; }
     // The frame on which the result became known, while there is one.
     std::optional<long long> ResultFrame() const { return resultFrame_; }
+    // True once `frames` whole frames have run after the one on which the result became known.
+    bool ResultKnownFor(long long frames) const;
     const nlohmann::json& Scenes() const { return scenes_; }
     // The largest per-frame draw figures of a run that drew frames; reported as `render`.
     void SetRenderStats(const RenderStats& stats) { render_ = stats; }

@@ -153,12 +153,6 @@ void RaiseGameStart(Runtime& runtime, long long frame) {
     EventManager::GameStartEvent();
 }
 
-// True once the frames to run after the level's result have run.
-bool ResultWaitIsOver(const RunReport& report, std::optional<long long> framesAfter, Runtime& runtime) {
-    if (!framesAfter || !report.ResultFrame()) return false;
-    return runtime.GetTime().FrameCount() >= *report.ResultFrame() + 1 + *framesAfter;
-}
-
 // The closing line of a run that wrote nothing: the player crowd's size comes from the
 // report's crowd entries, valid only when sampled in the scene that is current at the end.
 void PrintSummary(const nlohmann::json& report, double gameTime) {
@@ -236,7 +230,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
             report.AfterFrame();
             if (rendering) progress.Show(rendering->Capture().FramesCaptured());
             if (rendering && !rendering->CaptureError().empty()) break;
-            if (ResultWaitIsOver(report, options->stopOnResult, host->GetRuntime())) break;
+            if (options->stopOnResult && report.ResultKnownFor(*options->stopOnResult)) break;
         }
         progress.End();
         if (code == 0 && options->startGameAt && !startReached)
