@@ -27,22 +27,23 @@ CustomFieldParser CustomField<std::vector<ParticleGroup>>::Parser() {
             }
         }
         auto& list = *static_cast<std::vector<ParticleGroup>*>(member);
-        list.assign(value.size(), ParticleGroup{});
+        const auto stamp = std::make_shared<const int>(0);
+        list.assign(value.size(), ParticleGroup{{}, {}, stamp});
         bool namesObjects = false;
         for (const nlohmann::json& entry : value)
             for (const char* key : {"p1", "p2"})
                 if (entry.contains(key) && entry[key].is_string()) namesObjects = true;
         if (!namesObjects) return {};
         if (!context.referToObject) return "object paths can only be read within a scene";
-        // The list lives in the component until the scene is built; a later value for the
-        // same field (a template instance's override) registers after this one and wins.
+        // The paths resolve once the whole tree exists; by then a later value for the same
+        // field (an instance's override) may have replaced this list, stamp and all.
         for (std::size_t i = 0; i < value.size(); ++i)
             for (const char* key : {"p1", "p2"}) {
                 const nlohmann::json& path = value[i].contains(key) ? value[i][key] : nlohmann::json();
                 if (!path.is_string()) continue;
                 const bool first = std::string(key) == "p1";
-                context.referToObject(path.get<std::string>(), [&list, i, first](SceneObject& target) {
-                    if (i >= list.size()) return;
+                context.referToObject(path.get<std::string>(), [&list, i, first, stamp](SceneObject& target) {
+                    if (i >= list.size() || list[i].filledBy != stamp) return;
                     (first ? list[i].p1 : list[i].p2) = HandleOf(target.GetComponent<ParticleSystem>());
                 });
             }

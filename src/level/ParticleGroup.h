@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/render/ParticleSystem.h"
@@ -13,6 +14,9 @@ namespace herd {
 struct ParticleGroup {
     Handle<ParticleSystem> p1;
     Handle<ParticleSystem> p2;
+    // Which scene value filled the group: an instance's override replaces its
+    // template's list, and the paths of the replaced value must not land in it.
+    std::shared_ptr<const int> filledBy;
 };
 
 template <>
