@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,11 @@ struct SimOptions {
     bool help = false;
 };
 
+// "--report", "-h"; not "-3", which is a (bad) value.
+bool IsOptionName(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]));
+}
+
 std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
     SimOptions o;
     while (!cl.Done() && !cl.Failed()) {
@@ -95,7 +101,7 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
         } else if (arg == "--stop-on-result") {
             // The count is optional: a following option (or nothing) keeps the default.
             o.stopOnResult = kDefaultFramesAfterResult;
-            if (!cl.Done() && !cl.Peek().starts_with("-")) o.stopOnResult = cl.Integer(arg, 0, 100'000'000);
+            if (!cl.Done() && !IsOptionName(cl.Peek())) o.stopOnResult = cl.Integer(arg, 0, 100'000'000);
         } else if (!ParseSimRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
             cl.Fail("unknown option '" + arg + "' (see --help)");
     }
