@@ -75,6 +75,11 @@ TEST(EndLevelChecks, ReportWhatTheRunAndTheLineExpectOfTheirData) {
         {"a finish line the follow body passes through", [](json& l) { FinishLineOf(l)["layer"] = "EndLevel"; },
          {"FinishLine: FinishLineCollider: its layer \"EndLevel\" does not meet the \"FollowObject\" layer, so the "
           "crowd never crosses it"}},
+        {"a module trigger without its volume",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Module"}, {"components", {{{"type", "EndGameModuleCollider"}}}}});
+         },
+         {"Module: EndGameModuleCollider: needs a trigger collider on its object (the volume the crowd reaches)"}},
         {"a celebration naming an object without particles",
          [](json& l) {
              FinishLineOf(l)["overrides"] = {{"FinishLineCollider", {{"particlesList", {{{"p1", "FinishLine/Stripe"}}}}}}};
