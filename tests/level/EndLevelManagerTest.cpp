@@ -115,6 +115,29 @@ TEST_F(EndLevelManagerTest, ASecondCrossingLaysASecondRunThatCountsOn) {
     EXPECT_NEAR(EndLevelManager::Instance->SignStartAmount(), 1.8f, 1e-5f);
 }
 
+TEST_F(EndLevelManagerTest, ASecondManagerInTheSceneRemovesItselfAndOneRunIsLaid) {
+    TestGame game;
+    json level = EndLevel(2, {0, 0, 10});
+    json second;
+    for (const json& o : level["objects"])
+        if (o["name"] == "EndLevel") second = o;
+    ASSERT_FALSE(second.is_null());
+    second["name"] = "EndLevelAgain";
+    second["components"][0]["moduleHolder"] = "EndLevelAgain/Modules";
+    second["children"] = {{{"name", "Modules"}}, {{"name", "Signs"}}};
+    level["objects"].push_back(second);
+    game.LoadScene(level);
+    Scene& scene = game.CurrentScene();
+    EXPECT_EQ(scene.Find("EndLevelAgain"), nullptr) << "the later one destroyed its own object";
+    ASSERT_TRUE(EndLevelManager::Instance.Get());
+    EXPECT_EQ(&EndLevelManager::Instance->Object(), scene.Find("EndLevel"));
+    EventNames events;
+    EventManager::PlayingEndLevelEvent();
+    game.Frames(3);
+    EXPECT_EQ(scene.Find("EndLevel/Modules")->ChildCount(), 2);
+    EXPECT_EQ(events.Count("OnEndLevelPreperationsEnd"), 1);
+}
+
 TEST_F(EndLevelManagerTest, ASignWithoutALabelStaysBlankAndTheAmountWaits) {
     TestGame game;
     // A block for a sign: no label, so nothing is written or coloured and the next module repeats the amount.
