@@ -32,6 +32,7 @@ void RunReport::Take(const JournalEntry& entry) {
         json record = Stamp();
         record["name"] = data.at("name");
         events_.push_back(std::move(record));
+        NoteResult(data.at("name"));
     } else if (entry.kind == "scene") {
         NoteScene(data);
     } else if (entry.kind == "log") {
@@ -45,7 +46,20 @@ void RunReport::Take(const JournalEntry& entry) {
     } else if (entry.kind == "gate") {
         gates_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"kind", data.at("kind")},
                               {"count", data.at("count")}});
+    } else if (entry.kind == "multiplier") {
+        multiplier_ = data.at("value");
     }
+}
+
+void RunReport::NoteResult(const json& eventName) {
+    const char* result = eventName == "OnWin" ? "won" : eventName == "OnLose" ? "lost" : nullptr;
+    if (!result) return;
+    result_ = result;
+    resultFrame_ = Frame();
+}
+
+bool RunReport::ResultKnownFor(long long frames) const {
+    return resultFrame_ && Frame() >= *resultFrame_ + 1 + frames;
 }
 
 void RunReport::NoteScene(const json& data) {
@@ -57,6 +71,9 @@ void RunReport::NoteScene(const json& data) {
     playerCrowdLife_.reset();
     sizeBefore_ = -1;
     openFrame_.reset();
+    result_ = "running";
+    resultFrame_.reset();
+    multiplier_ = nullptr;
 }
 
 void RunReport::NoteCrowdSize(const JournalEntry& entry) {
@@ -116,6 +133,8 @@ json RunReport::ToJson(int fps) const {
     report["crowdPath"] = crowdPath_;
     report["walls"] = walls_;
     report["gates"] = gates_;
+    report["result"] = result_;
+    report["multiplier"] = multiplier_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,8 @@ class Runtime;
 
 // Records what a run did, for the headless runner's JSON report: every event
 // raise, every scene that became current, every log line, the player crowd's size
-// every wall piece placed and ended and every gate passed, all from the run journal as they happen.
+// every wall piece placed and ended, every gate passed, the level's result and its multiplier
+// earned, all from the run journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
 class RunReport {
@@ -31,6 +33,13 @@ public:
     // The report as it stands, with `settings` read now.
     nlohmann::json ToJson(int fps) const;
     const nlohmann::json& Events() const { return events_; }
+    // "won" once OnWin was raised, "lost" once OnLose was, else "running" (of the
+    // scene current now; a new scene starts running again).
+    const std::string& Result() const { return result_; }
+    // The frame on which the result became known, while there is one.
+    std::optional<long long> ResultFrame() const { return resultFrame_; }
+    // True once `frames` whole frames have run after the one on which the result became known.
+    bool ResultKnownFor(long long frames) const;
     const nlohmann::json& Scenes() const { return scenes_; }
     // The largest per-frame draw figures of a run that drew frames; reported as `render`.
     void SetRenderStats(const RenderStats& stats) { render_ = stats; }
@@ -42,6 +51,7 @@ private:
     nlohmann::json Stamp() const;
     void NoteScene(const nlohmann::json& data);
     void NoteCrowdSize(const JournalEntry& entry);
+    void NoteResult(const nlohmann::json& eventName);
     // Null once that crowd is gone.
     const CrowdController* PlayerCrowd() const;
 
@@ -63,6 +73,10 @@ private:
     int sizeBefore_ = -1;
     std::optional<long long> openFrame_;
     std::optional<RenderStats> render_;
+    std::string result_ = "running";
+    std::optional<long long> resultFrame_;
+    // The end-of-level manager's multiplier earned as last journalled; null without one.
+    nlohmann::json multiplier_;
     JournalSubscription subscription_;  // last: ends first, before the records go
 };
 

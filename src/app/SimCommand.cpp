@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -39,6 +40,11 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --start-game-at FRAME
                     raise the game's start (as the start button does) just before
                     that frame runs; says so when that scene has no game level
+  --stop-on-result [FRAMES]
+                    end the run FRAMES frames (default 60) after the level's
+                    result is known (won or lost, the report's "result"); the
+                    run lasts at most --frames / --seconds, or 600 seconds' worth
+                    when neither is given, and says so when it ended first
 %s%s  --help            this text
 
 With neither --report nor frames to write, it ends with a one-line summary:
@@ -47,6 +53,10 @@ frames, game time and the player crowd's size at the end.
 Exit code: 0 when the run completed, 1 when a scene failed to load, a scripted
 action could not apply, or a frame could not be drawn or written, 2 for bad options.
 )";
+
+constexpr long long kDefaultFramesAfterResult = 60;
+// How long a run that waits for its result lasts when no length was given.
+constexpr double kResultWaitSeconds = 600.0;
 
 struct SimOptions {
     std::optional<long long> frames;
@@ -57,10 +67,16 @@ struct SimOptions {
     StartPoint start;
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
+    std::optional<long long> stopOnResult;  // frames to run after the result
     RenderOptions render;
     SharedOptions shared;
     bool help = false;
 };
+
+// "--report", "-h"; not "-3", which is a (bad) value.
+bool IsOptionName(const std::string& arg) {
+    return arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1]));
+}
 
 std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
     SimOptions o;
@@ -83,6 +99,10 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.input = *v;
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
+        } else if (arg == "--stop-on-result") {
+            // The count is optional: a following option (or nothing) keeps the default.
+            o.stopOnResult = kDefaultFramesAfterResult;
+            if (!cl.Done() && !IsOptionName(cl.Peek())) o.stopOnResult = cl.Integer(arg, 0, 100'000'000);
         } else if (!ParseSimRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
             cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
@@ -199,8 +219,9 @@ int RunSimCommand(const std::vector<std::string>& args) {
             return 1;
         }
     }
+    const double defaultSeconds = options->stopOnResult ? kResultWaitSeconds : 3.0;
     long long frames = options->frames.value_or(
-        static_cast<long long>(options->seconds.value_or(3.0) * options->fps + 0.5));
+        static_cast<long long>(options->seconds.value_or(defaultSeconds) * options->fps + 0.5));
     const double dt = 1.0 / options->fps;
     int code = 0;
     {
@@ -221,12 +242,16 @@ int RunSimCommand(const std::vector<std::string>& args) {
             report.AfterFrame();
             if (rendering) progress.Show(rendering->Capture().FramesCaptured());
             if (rendering && !rendering->CaptureError().empty()) break;
+            if (options->stopOnResult && report.ResultKnownFor(*options->stopOnResult)) break;
         }
         progress.End();
         if (code == 0 && options->startGameAt && !startReached)
             std::fprintf(stderr, "herdline sim: --start-game-at %lld: the run ended after %lld frames; the start was "
                                  "not applied\n",
                          *options->startGameAt, host->GetRuntime().GetTime().FrameCount());
+        if (code == 0 && options->stopOnResult && !report.ResultFrame() && !host->GetRuntime().Failed())
+            std::fprintf(stderr, "herdline sim: --stop-on-result: no result after %lld frames; the run ended there\n",
+                         host->GetRuntime().GetTime().FrameCount());
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;

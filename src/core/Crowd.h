@@ -7,15 +7,20 @@ namespace herd {
 
 class SceneObject;
 
-// What the game state knows of a crowd: its kind and the operations level
-// elements call on it. The crowd itself (crowd/CrowdController) derives from
-// this, so core and level can hold the player crowd without including a higher folder.
+// What the game state and the level elements know of a crowd: its kind, its size,
+// its speed and the operations level elements call on it. The crowd itself
+// (crowd/CrowdController) derives from this, so core and level can hold the player
+// crowd without including a higher folder.
 class Crowd : public Component {
 public:
     virtual ECrowdType CrowdType() const = 0;
     virtual void AddToCrowd(SceneObject& character, bool bIsInitialCall) = 0;
     virtual void RemoveFromCrowd(SceneObject& character) = 0;
     virtual bool IsCrowdHasEmptySlots() const = 0;
+    // The persons it holds (also those still flying to their slot).
+    virtual int CrowdSize() const = 0;
+    virtual float CrowdSpeed() const = 0;
+    virtual void SetCrowdSpeed(float speed) = 0;
 };
 
 }  // namespace herd

@@ -40,12 +40,12 @@ public:
     void StopCrowd();
 
     ECrowdType CrowdType() const override { return crowdType; }
-    int CrowdSize() const { return static_cast<int>(filledPositionsList.size()); }
+    int CrowdSize() const override { return static_cast<int>(filledPositionsList.size()); }
     const std::vector<Handle<SceneObject>>& PersonList() const { return personList; }
     TextLabel* CrowdInfoText() const;
     SceneObject* DebugOrigin() const { return debugOrigin.Get(); }
-    float CrowdSpeed() const { return crowdSpeed; }
-    void SetCrowdSpeed(float speed) { crowdSpeed = speed; }
+    float CrowdSpeed() const override { return crowdSpeed; }
+    void SetCrowdSpeed(float speed) override { crowdSpeed = speed; }
     RigidBody* FollowBody() const;
     int CurrentCrowdSize() const { return currentCrowdSize; }
     bool HasReachedEndLevel() const { return bHasReachedEndLevel; }

@@ -1,15 +1,21 @@
 #include "level/LevelComponents.h"
 
+#include "level/EndGameModuleCollider.h"
+#include "level/EndLevelManager.h"
 #include "level/EnemyController.h"
 #include "level/Gate.h"
 #include "level/GateCollider.h"
+#include "level/FinishLineCollider.h"
 #include "level/TrackLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
 namespace herd {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
+    registry.Register<EndGameModuleCollider>("EndGameModuleCollider");
+    registry.Register<EndLevelManager>("EndLevelManager");
     registry.Register<EnemyController>("EnemyController");
+    registry.Register<FinishLineCollider>("FinishLineCollider");
     registry.Register<TrackLayout>("TrackLayout");
     registry.Register<Gate>("Gate");
     registry.Register<GateCollider>("GateCollider");

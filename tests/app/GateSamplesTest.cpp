@@ -47,7 +47,7 @@ struct Passage {
 
 TEST(GateSamples, TheCrowdRisesThroughAddAndMultiplyAndFallsThroughSubtractAndDivide) {
     TempDir dir;
-    const json report = RunScene("scenes/samples/gates.json", "--start-game-at 1 --seconds 30", dir);
+    const json report = RunScene("scenes/samples/gates.json", "--start-game-at 1 --stop-on-result --seconds 60", dir);
     const json sample = ReadJson(AssetsDir() / "scenes/samples/gates.json");
     std::map<std::string, Passage> gates;
     std::vector<std::string> order;
@@ -91,6 +91,7 @@ TEST(GateSamples, TheCrowdRisesThroughAddAndMultiplyAndFallsThroughSubtractAndDi
         }
     }
     EXPECT_GT(report["crowdPath"].back()["position"][2].get<float>(), 80.0f) << "past the last gate";
+    EXPECT_EQ(report["result"], "won") << "the crowd crosses the finish line and is used up on the run";
 }
 
 TEST(GateSamples, SteeringIntoTheBetterGateEndsWithALargerCrowd) {

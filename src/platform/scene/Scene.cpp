@@ -46,6 +46,12 @@ SceneObject* Scene::Instantiate(std::string_view templateName, const glm::vec3& 
     return runtime_->Loader().Instantiate(*this, templateName, position, rotation, parent);
 }
 
+SceneObject* Scene::InstantiateWithOwnRotation(std::string_view templateName, const glm::vec3& position,
+                                               SceneObject* parent) {
+    if (!runtime_) return nullptr;
+    return runtime_->Loader().Instantiate(*this, templateName, position, std::nullopt, parent);
+}
+
 void Scene::OnComponentAttached(SceneObject& object, Component& component) {
     components_.push_back(&component);
     if (!HooksSuspended() && object.activeInHierarchy_) CreateAndActivate(component);

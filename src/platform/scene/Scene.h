@@ -63,6 +63,9 @@ public:
     // Null (with a logged error) when the template is unknown or broken.
     SceneObject* Instantiate(std::string_view templateName, const glm::vec3& position,
                              const glm::quat& rotation = glm::quat(1, 0, 0, 0), SceneObject* parent = nullptr);
+    // The same, keeping the rotation the template file gives its root (as a world rotation).
+    SceneObject* InstantiateWithOwnRotation(std::string_view templateName, const glm::vec3& position,
+                                            SceneObject* parent = nullptr);
 
     // While suspended, new components and activations only set flags; RunPendingHooks
     // then runs creation and activation over the subtree in pre-order.

@@ -579,7 +579,7 @@ bool SceneLoader::BuildTemplateFile(const json& doc, const std::string& fileName
 }
 
 SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateName, const glm::vec3& position,
-                                      const glm::quat& rotation, SceneObject* parent) {
+                                      const std::optional<glm::quat>& rotation, SceneObject* parent) {
     std::vector<std::string> errors;
     Context ctx{*this, scene, errors, {}, {}};
     for (SceneObject* p = parent; p; p = p->Parent()) ++ctx.depth;
@@ -594,7 +594,7 @@ SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
         if (root) root->Destroy();
         return nullptr;
     }
-    root->GetTransform().SetPositionAndRotation(position, rotation);
+    root->GetTransform().SetPositionAndRotation(position, rotation.value_or(root->GetTransform().LocalRotation()));
     if (!scene.HooksSuspended()) scene.RunPendingHooks(*root);
     return root;
 }

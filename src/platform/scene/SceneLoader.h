@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,9 +31,10 @@ public:
     bool Build(const nlohmann::json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors);
 
     // Copies a template into a live scene and runs the hooks of its active objects.
-    // Null, with the problems logged, when the template is unknown or broken.
+    // Null, with the problems logged, when the template is unknown or broken. Without
+    // a rotation the copy keeps the one its template file gives its root.
     SceneObject* Instantiate(Scene& scene, std::string_view templateName, const glm::vec3& position,
-                             const glm::quat& rotation, SceneObject* parent);
+                             const std::optional<glm::quat>& rotation, SceneObject* parent);
 
     // Builds a template into `scene` without running hooks (for checking it).
     bool BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors);

@@ -163,6 +163,24 @@ TEST_F(SceneLoaderTest, InstantiateAtRunTimeRunsHooksInsideTheCall) {
     EXPECT_EQ(game.CurrentScene().Instantiate("NoSuchThing", {0, 0, 0}), nullptr);
 }
 
+TEST_F(SceneLoaderTest, InstantiatingWithItsOwnRotationKeepsTheTemplatesRootRotationInTheWorld) {
+    TestGame game(MakeProject());
+    WriteTemplate("Tilted", {{"name", "Tilted"}, {"rotation", {0, 90, 0}}});
+    game.LoadScene({{"name", "Empty"}, {"objects", json::array()}});
+    SceneObject& parent = game.CurrentScene().CreateObject("Parent");
+    parent.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0)));
+    SceneObject* own = game.CurrentScene().InstantiateWithOwnRotation("Tilted", {2, 0, 5}, &parent);
+    SceneObject* given = game.CurrentScene().Instantiate("Tilted", {2, 0, 5}, glm::quat(1, 0, 0, 0), &parent);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(given, nullptr);
+    const glm::vec3 forward = own->GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(forward.x, 1.0f, 1e-5f) << "turned 90 degrees about y, whatever the parent's rotation";
+    EXPECT_NEAR(forward.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(own->GetTransform().Position() - glm::vec3(2, 0, 5)), 0.0f, 1e-5f);
+    const glm::vec3 plain = given->GetTransform().Rotation() * glm::vec3(0, 0, 1);
+    EXPECT_NEAR(plain.z, 1.0f, 1e-5f) << "a given rotation replaces the template's";
+}
+
 struct BadData {
     const char* what;
     json objects;
