@@ -137,6 +137,16 @@ TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
          },
          {"Flow: SceneSystem: a loading scene picks the level to load from the saved progress, but the scene has no "
           "PreferenceManager (level 1 would load every time)"}},
+        {"a pooled template carrying a single-instance manager",
+         [](json& l) {
+             json& pool = Object(l, "Pools")["components"][0];
+             pool["hitParticlePoolSize"] = 1;
+             pool["hitParticleHolder"] = "Pools/Walls";
+             pool["hitParticleTemplate"] = "LevelKit";
+         },
+         {"Pools: PoolManager.hitParticleTemplate: template \"LevelKit\" has no ParticleSystem on its root (the burst it plays)",
+          "Pools: PoolManager.hitParticleTemplate: template \"LevelKit\" carries a GameManager, which a scene keeps "
+          "one of: its copies would remove themselves"}},
         {"a person template the crowd cannot animate",
          [](json& l) { Object(l, "Pools")["components"][0]["characterTemplate"] = "WallPiece"; },
          {"Pools: PoolManager.characterTemplate: template \"WallPiece\" has no Animator on its root or below (the "
