@@ -39,11 +39,23 @@ const ScreenElement* ElementNamed(const Scene& scene, const std::string& name) {
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
+    const std::string name = file.string();
+    // A parsed entry costs a few hundred bytes: an absurd script is refused before it is read.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kMaxFileBytes) {
+        error = name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; a script holds at most " +
+                std::to_string(kMaxActions) + " actions";
+        return std::nullopt;
+    }
     json doc;
     if (!ReadJsonFile(file, doc, error)) return std::nullopt;
-    const std::string name = file.string();
     if (!doc.is_array()) {
         error = name + ": top level: expected a list of pointer actions";
+        return std::nullopt;
+    }
+    if (doc.size() > kMaxActions) {
+        error = name + ": top level: " + std::to_string(doc.size()) + " actions; a script holds at most " +
+                std::to_string(kMaxActions);
         return std::nullopt;
     }
     InputScript script;
@@ -115,11 +127,16 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 
 bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) const {
     Pointer& pointer = runtime.GetPointer();
+    // The actions are in frame order: only those of the frame before and of this one are read.
+    auto byFrame = [](const Action& a, long long f) { return a.frame < f; };
+    auto previous = std::lower_bound(actions_.begin(), actions_.end(), frame - 1, byFrame);
+    auto current = std::lower_bound(previous, actions_.end(), frame, byFrame);
+    auto next = std::lower_bound(current, actions_.end(), frame + 1, byFrame);
     // A click's release comes first on the frame after its press.
-    for (const Action& action : actions_)
-        if (action.kind == Kind::Click && action.frame + 1 == frame) pointer.QueueUp();
-    for (const Action& action : actions_) {
-        if (action.frame != frame) continue;
+    for (auto it = previous; it != current; ++it)
+        if (it->kind == Kind::Click && it->frame + 1 == frame) pointer.QueueUp();
+    for (auto it = current; it != next; ++it) {
+        const Action& action = *it;
         if (action.kind == Kind::StartGame) {
             EventManager::GameStartEvent();
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ public:
         std::string element;             // Click: the name of the element's object
         std::size_t entry = 0;           // its index in the file, for messages
     };
+
+    // Bounds of a script: hours of one action per frame.
+    static constexpr std::size_t kMaxActions = 1000000;
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
 
     // Nothing, with `error` naming the file and the entry, when the script is bad.
     static std::optional<InputScript> Load(const std::filesystem::path& file, std::string& error);

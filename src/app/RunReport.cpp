@@ -13,7 +13,11 @@ constexpr long long kPathEvery = 10;
 }  // namespace
 
 RunReport::RunReport(Runtime& runtime)
-    : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
+    : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {
+    // The settings were opened with the runtime, before anyone listened: their warnings come first.
+    for (const std::string& line : runtime_.Settings().StartupWarnings())
+        log_.push_back(json{{"frame", Frame()}, {"level", "warning"}, {"text", line}});
+}
 
 // Entries of no scene (event raises, log lines) are the whole process's, as the
 // events hub and the log are; the others count only from this runtime's scene.

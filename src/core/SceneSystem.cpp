@@ -4,6 +4,7 @@
 #include "core/PreferenceManager.h"
 #include "core/SingleInstance.h"
 #include "platform/log/Log.h"
+#include "platform/scene/SceneObject.h"
 #include "platform/runtime/Runtime.h"
 
 namespace herd {
@@ -23,6 +24,26 @@ void SceneSystem::DeclareFields(FieldList<SceneSystem>& f) {
         .Add("interstitialLoadingScene", &SceneSystem::interstitialLoadingScene)
         .Add("singleSceneGame", &SceneSystem::singleSceneGame)
         .Add("hasTutorial", &SceneSystem::hasTutorial);
+    f.Check([](const SceneSystem& system, CheckReport& report) {
+        if (!report.ChecksWholeScene() || !system.PicksLevelFromProgress()) return;
+        for (SceneObject* root : report.GetScene().Roots())
+            if (root->GetComponentInChildren<PreferenceManager>(true)) return;
+        report.Problem(std::string("a ") + (system.sceneType == SceneTypes::Loading ? "loading" : "game") +
+                       " scene picks the level to load from the saved progress, but the scene has no "
+                       "PreferenceManager (level 1 would load every time)");
+    });
+}
+
+bool SceneSystem::PicksLevelFromProgress() const {
+    return !singleSceneGame && (sceneType == SceneTypes::Loading || sceneType == SceneTypes::Game);
+}
+
+int SceneSystem::SavedLevel() const {
+    if (const PreferenceManager* progress = PreferenceManager::instance.Get()) return progress->CurrentLevel();
+    // The saved progress has no reader here: play goes on from the first level.
+    Log::Warning("SCENE: " + Object().Path() + ": SceneSystem: no PreferenceManager to read the saved level from; "
+                 "loading level 1");
+    return 1;
 }
 
 void SceneSystem::OnCreated() {
@@ -49,7 +70,7 @@ void SceneSystem::SceneLoader() {
 int SceneSystem::SceneToLoad() const {
     if (singleSceneGame) return kFirstLevelBuildIndex;
     int levelScenes = GetRuntime()->SceneCount() - kFirstLevelBuildIndex;
-    int index = LevelSceneIndex(PreferenceManager::instance->CurrentLevel(), levelScenes);
+    int index = LevelSceneIndex(SavedLevel(), levelScenes);
     if (index < 0) Log::Error("SCENE: the build list has no level scene to load");
     return index;
 }

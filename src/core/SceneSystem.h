@@ -26,6 +26,8 @@ public:
     void RestartGame() { LoadLevel(); }
     void LoadLevel();
     int SceneToLoad() const;
+    // Loading and game scenes choose the next level from the saved progress.
+    bool PicksLevelFromProgress() const;
     void SetEvents(bool enable);
     void SceneLoader();
 
@@ -36,6 +38,8 @@ public:
     SceneTypes sceneType = SceneTypes::None;
 
 private:
+    // The stored level through the scene's PreferenceManager; 1 without one.
+    int SavedLevel() const;
     Routine LoadLoadingScene();
     Routine LoadGameScene();
 

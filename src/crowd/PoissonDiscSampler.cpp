@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/runtime/Random.h"
 
@@ -10,17 +11,73 @@ namespace herd {
 namespace {
 constexpr float kSqrt2 = 1.4142135f;
 constexpr float kPi = 3.1415927f;
+
+// The part of the region a point can lie in: the rectangle, cut to the square around
+// the acceptance disc, and then, centred, to what the grid bound can hold.
+struct Window {
+    glm::dvec2 origin{0.0};
+    glm::dvec2 size{0.0};
+    long long columns = 0;
+    long long rows = 0;
+};
+
+// How far from the centre a point may lie: no bound from a NaN, which the distance test never refuses.
+double Reach(float acceptanceRadius) {
+    if (std::isnan(acceptanceRadius)) return INFINITY;
+    return std::max(static_cast<double>(acceptanceRadius), 0.0);
+}
+
+Window SampledWindow(double cellSize, glm::dvec2 region, float acceptanceRadius) {
+    const glm::dvec2 centre = region / 2.0;
+    const double reach = Reach(acceptanceRadius);
+    Window w;
+    w.origin = glm::max(glm::dvec2(0.0), centre - reach);
+    w.size = glm::min(region, centre + reach) - w.origin;
+    const double columns = std::ceil(w.size.x / cellSize), rows = std::ceil(w.size.y / cellSize);
+    const double cells = columns * rows;
+    const double limit = static_cast<double>(PoissonDiscSampler::kMaxGridCells);
+    if (!(cells <= limit)) {
+        // Keep the middle of the formation, where points are taken first.
+        const double keep = std::sqrt(limit / std::max(cells, 1.0));
+        const glm::dvec2 kept = glm::min(w.size, glm::max(glm::dvec2(cellSize), w.size * keep));
+        w.origin += (w.size - kept) / 2.0;
+        w.size = kept;
+    }
+    w.columns = std::max(1LL, static_cast<long long>(std::min(std::ceil(w.size.x / cellSize), limit)));
+    w.rows = std::max(1LL, static_cast<long long>(std::min(std::ceil(w.size.y / cellSize), limit / w.columns)));
+    return w;
+}
 }  // namespace
 
 // Cell (x, y) holds 0 when empty, else the 1-based index of the point in it.
 struct PoissonDiscSampler::Grid {
+    Window window;
+    float cellSize = 1.0f;
     int columns = 0;
     int rows = 0;
     std::vector<int> cells;
 
     int& At(int x, int y) { return cells[static_cast<std::size_t>(y) * columns + x]; }
     int At(int x, int y) const { return cells[static_cast<std::size_t>(y) * columns + x]; }
+    bool Holds(glm::vec2 p) const {
+        const glm::dvec2 local = glm::dvec2(p) - window.origin;
+        return local.x >= 0.0 && local.y >= 0.0 && local.x < window.size.x && local.y < window.size.y;
+    }
+    // Only for points the grid holds.
+    int Column(glm::vec2 p) const { return std::min(columns - 1, static_cast<int>((p.x - window.origin.x) / cellSize)); }
+    int Row(glm::vec2 p) const { return std::min(rows - 1, static_cast<int>((p.y - window.origin.y) / cellSize)); }
 };
+
+long long PoissonDiscSampler::GridCells(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius) {
+    if (!(radius > 0.0f) || !(sampleRegionSize.x >= 0.0f) || !(sampleRegionSize.y >= 0.0f)) return 0;
+    const double cellSize = static_cast<double>(radius / kSqrt2);
+    const glm::dvec2 region(sampleRegionSize);
+    const glm::dvec2 centre = region / 2.0;
+    const double reach = Reach(acceptanceRadius);
+    const glm::dvec2 size = glm::min(region, centre + reach) - glm::max(glm::dvec2(0.0), centre - reach);
+    const double cells = std::ceil(size.x / cellSize) * std::ceil(size.y / cellSize);
+    return cells < 9e18 ? static_cast<long long>(cells) : static_cast<long long>(9e18);
+}
 
 std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec2 sampleRegionSize,
                                                           int numSamplesBeforeReject, int seed,
@@ -28,29 +85,34 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
     std::vector<glm::vec2> points;
     // The cell size divides by the radius and the grid is sized from the sides.
     if (!(radius > 0.0f) || !(sampleRegionSize.x >= 0.0f) || !(sampleRegionSize.y >= 0.0f)) return points;
+    if (!std::isfinite(radius) || !std::isfinite(sampleRegionSize.x) || !std::isfinite(sampleRegionSize.y))
+        return points;
 
     Random random(seed);
-    const float cellSize = radius / kSqrt2;
     Grid grid;
-    grid.columns = static_cast<int>(std::ceil(sampleRegionSize.x / cellSize));
-    grid.rows = static_cast<int>(std::ceil(sampleRegionSize.y / cellSize));
+    grid.cellSize = radius / kSqrt2;
+    grid.window = SampledWindow(grid.cellSize, glm::dvec2(sampleRegionSize), acceptanceRadius);
+    grid.columns = static_cast<int>(grid.window.columns);
+    grid.rows = static_cast<int>(grid.window.rows);
     grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
 
+    // However many tries per point it is given, the whole run tries at most this many candidates.
+    long long budget = kMaxCandidates;
+    const int tries = std::min(numSamplesBeforeReject, kMaxTriesPerPoint);
     std::vector<glm::vec2> active{sampleRegionSize / 2.0f};
-    while (!active.empty()) {
+    while (!active.empty() && budget > 0 && points.size() < kMaxPoints) {
         const int index = random.Range(static_cast<int>(active.size()));
         const glm::vec2 spawnCentre = active[static_cast<std::size_t>(index)];
         bool accepted = false;
-        for (int i = 0; i < numSamplesBeforeReject; ++i) {
+        for (int i = 0; i < tries && budget > 0; ++i, --budget) {
             const float angle = random.Value() * kPi * 2.0f;
             const float distance = random.Range(radius, 2.0f * radius);
             const glm::vec2 candidate =
                 spawnCentre + glm::vec2(std::sin(angle) * distance, std::cos(angle) * distance);
-            if (!IsValid(candidate, sampleRegionSize, cellSize, radius, points, grid, acceptanceRadius)) continue;
+            if (!IsValid(candidate, sampleRegionSize, radius, points, grid, acceptanceRadius)) continue;
             points.push_back(candidate);
             active.push_back(candidate);
-            grid.At(static_cast<int>(candidate.x / cellSize), static_cast<int>(candidate.y / cellSize)) =
-                static_cast<int>(points.size());
+            grid.At(grid.Column(candidate), grid.Row(candidate)) = static_cast<int>(points.size());
             accepted = true;
             break;
         }
@@ -59,14 +121,17 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
     return points;
 }
 
-bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float cellSize, float radius,
+bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius,
                                  const std::vector<glm::vec2>& points, const Grid& grid, float acceptanceRadius) {
     if (!(candidate.x >= 0.0f && candidate.x < sampleRegionSize.x && candidate.y >= 0.0f &&
           candidate.y < sampleRegionSize.y))
         return false;
     if (glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius) return false;
-    const int cellX = static_cast<int>(candidate.x / cellSize);
-    const int cellY = static_cast<int>(candidate.y / cellSize);
+    if (!grid.Holds(candidate)) return false;
+    const int cellX = grid.Column(candidate);
+    const int cellY = grid.Row(candidate);
+    // Its square would vanish in a float.
+    const bool tinyRadius = radius * radius < std::numeric_limits<float>::min();
     const int fromX = std::max(0, cellX - 2), toX = std::min(cellX + 2, grid.columns - 1);
     const int fromY = std::max(0, cellY - 2), toY = std::min(cellY + 2, grid.rows - 1);
     for (int x = fromX; x <= toX; ++x) {
@@ -74,7 +139,9 @@ bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize
             const int entry = grid.At(x, y);
             if (entry == 0) continue;
             const glm::vec2 d = candidate - points[static_cast<std::size_t>(entry - 1)];
-            if (glm::dot(d, d) < radius * radius) return false;
+            if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
+                           : glm::dot(d, d) < radius * radius)
+                return false;
         }
     }
     return true;

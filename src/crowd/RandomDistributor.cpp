@@ -6,12 +6,21 @@
 namespace herd {
 
 void RandomDistributor::DeclareFields(FieldList<RandomDistributor>& f) {
-    // radius and sampleRegion keep their thin-data behaviour (no points) rather than a range.
+    // radius <= 0 and a negative side keep their thin-data behaviour (no points); only
+    // sizes far beyond any track and tries beyond any use are refused.
     f.Add("displayRadius", &RandomDistributor::displayRadius).Min(0)
-        .Add("sampleRegion", &RandomDistributor::sampleRegion)
+        .Add("sampleRegion", &RandomDistributor::sampleRegion).Max(kMaxRegionSide)
         .Add("radius", &RandomDistributor::radius)
+        .Expect([](const RandomDistributor& d, CheckReport& report) {
+            const long long cells = PoissonDiscSampler::GridCells(d.radius, d.sampleRegion, d.acceptanceRadius);
+            if (cells > PoissonDiscSampler::kMaxGridCells)
+                report.Problem("a radius of " + FormatNumber(d.radius) + " over this region needs more than " +
+                               FormatNumber(static_cast<double>(PoissonDiscSampler::kMaxGridCells)) +
+                               " grid cells, which the sampler does not hold (only the middle of the formation "
+                               "would be sampled)");
+        })
         .Add("acceptanceRadius", &RandomDistributor::acceptanceRadius).Min(0)
-        .Add("rejectionSamples", &RandomDistributor::rejectionSamples).Min(0)
+        .Add("rejectionSamples", &RandomDistributor::rejectionSamples).Range(0, kMaxRejectionSamples)
         .Add("seed", &RandomDistributor::seed);
 }
 

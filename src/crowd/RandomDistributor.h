@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "crowd/PoissonDiscSampler.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 
@@ -13,6 +14,10 @@ namespace herd {
 // on the formation's middle, which crowds add to their own position.
 class RandomDistributor : public Component {
 public:
+    // Bounds of the fields: a side in metres, and tries per point.
+    static constexpr double kMaxRegionSide = 1000.0;
+    static constexpr int kMaxRejectionSamples = PoissonDiscSampler::kMaxTriesPerPoint;
+
     static void DeclareFields(FieldList<RandomDistributor>& f);
 
     void OnCreated() override { GenerateRandomPoints(); }

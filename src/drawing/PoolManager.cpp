@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/PreferenceManager.h"
+#include "core/SceneSystem.h"
 #include "core/SingleInstance.h"
 #include "drawing/HitParticleController.h"
 #include "drawing/PlayerController.h"
@@ -12,13 +15,38 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/SceneChecks.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace herd {
 
 namespace {
 // Out of sight below the track until a taker places the object.
 const glm::vec3 kSpawnPosition{0.0f, -100.0f, 0.0f};
+
+// The managers a scene keeps one of: a pooled copy carrying one removes itself on creation.
+template <class... Managers>
+std::string ManagerIn(const SceneObject& root, CheckReport& report) {
+    std::string found;
+    ((found.empty() && root.GetComponentInChildren<Managers>(true) ? found = report.TypeName(typeid(Managers)) : found),
+     ...);
+    return found;
+}
+
+// A check of a template field: the template carries no single-instance manager.
+auto NoManagerInside(TemplateRef PoolManager::*field) {
+    return [field](const PoolManager& pool, CheckReport& report) {
+        const TemplateRef& ref = pool.*field;
+        if (!ref.IsSet()) return;
+        SceneObject* copy = report.BuiltTemplate(ref.name);
+        if (!copy) return;
+        std::string manager = ManagerIn<GameManager, PreferenceManager, SceneSystem, PoolManager>(*copy, report);
+        if (!manager.empty())
+            report.Problem("template \"" + ref.name + "\" carries a " + manager +
+                           ", which a scene keeps one of: its copies would remove themselves");
+    };
+}
 }  // namespace
 
 Handle<PoolManager> PoolManager::Instance;
@@ -40,9 +68,11 @@ void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
         .Add("wallPieceTemplate", &PoolManager::wallPieceTemplate)
         .RequiredWhen(walls, "while wallPoolSize is above 0")
         .TemplateCarries<WallPiece>("line drawing places and ends the pieces through it")
+        .Expect(NoManagerInside(&PoolManager::wallPieceTemplate))
         .Add("characterTemplate", &PoolManager::characterTemplate)
         .RequiredWhen(persons, "while characterPoolSize is above 0")
         .TemplateCarriesBelow<Animator>("the crowd sets its Speed")
+        .Expect(NoManagerInside(&PoolManager::characterTemplate))
         .Expect([](const PoolManager& pool, CheckReport& report) {
             // The crowd recolours a person through either kind of renderer.
             if (!pool.characterTemplate.IsSet()) return;
@@ -55,9 +85,11 @@ void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
         .Add("hitParticleTemplate", &PoolManager::hitParticleTemplate)
         .RequiredWhen(hits, "while hitParticlePoolSize is above 0")
         .TemplateCarries<ParticleSystem>("the burst it plays")
+        .Expect(NoManagerInside(&PoolManager::hitParticleTemplate))
         .Add("gateParticleTemplate", &PoolManager::gateParticleTemplate)
         .RequiredWhen(gates, "while gateParticlePoolSize is above 0")
         .TemplateCarries<ParticleSystem>("the burst it plays")
+        .Expect(NoManagerInside(&PoolManager::gateParticleTemplate))
         .Add("wallPoolSize", &PoolManager::wallPoolSize).Min(0)
         .Add("characterPoolSize", &PoolManager::characterPoolSize).Min(0)
         .Add("hitParticlePoolSize", &PoolManager::hitParticlePoolSize).Min(0)
@@ -87,52 +119,88 @@ void PoolManager::CreateAllPools() {
     personPool.clear();
     hitParticlePool.clear();
     gateParticlePool.clear();
+    // The loader's first error line, should a template not build: the reason the pool names.
+    firstError_.clear();
+    int listener = Log::AddListener([this](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Error && firstError_.empty()) firstError_ = text;
+    });
     CreateWallPieces();
     CreatePersons();
     CreateParticles(hitParticleTemplate, hitParticleHolder, hitParticlePoolSize, "Hit_Particle_",
                     EPoolObjectTypes::HitParticle, hitParticlePool);
     CreateParticles(gateParticleTemplate, gateParticleHolder, gateParticlePoolSize, "Gate_Particle_",
                     EPoolObjectTypes::GateParticle, gateParticlePool);
+    Log::RemoveListener(listener);
 }
 
-SceneObject* PoolManager::Spawn(const TemplateRef& from, const Handle<SceneObject>& holder) {
-    return GetScene().Instantiate(from.name, kSpawnPosition, glm::quat(1, 0, 0, 0), holder.Get());
+const char* PoolManager::FieldOf(EPoolObjectTypes type) {
+    switch (type) {
+        case EPoolObjectTypes::Wall: return "wallPieceTemplate";
+        case EPoolObjectTypes::Person: return "characterTemplate";
+        case EPoolObjectTypes::HitParticle: return "hitParticleTemplate";
+        default: return "gateParticleTemplate";
+    }
+}
+
+void PoolManager::Fill(EPoolObjectTypes type, const TemplateRef& from, const Handle<SceneObject>& holder, int count,
+                       const std::function<void(SceneObject&, int)>& made) {
+    if (count <= 0) return;
+    const std::string where = "POOL: " + Object().Path() + ": PoolManager." + FieldOf(type) + ": ";
+    if (!from.IsSet()) {
+        // Thin data (validate says so): the kind stays empty and its takers get nothing.
+        Log::Warning(where + "template reference is empty; that pool stays empty");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        SceneObject* copy = GetScene().Instantiate(from.name, kSpawnPosition, glm::quat(1, 0, 0, 0), holder.Get());
+        if (copy) {
+            made(*copy, i);
+            continue;
+        }
+        // Nothing is pooled later, so a pool its template cannot fill leaves a level that
+        // cannot play as written: the run stops as on a scene that does not load.
+        std::string why = !GetRuntime()->Loader().TemplateExists(from.name) ? "no template named \"" + from.name + "\""
+                          : !firstError_.empty()
+                              ? "template \"" + from.name + "\" does not build (" + firstError_ + ")"
+                              : "each copy of template \"" + from.name +
+                                    "\" removed itself on creation (it carries a manager the scene keeps one of)";
+        std::string line = where + why + "; the pool holds " + std::to_string(i) + " of " + std::to_string(count);
+        Log::Error(line);
+        GetRuntime()->Fail(line);
+        return;
+    }
 }
 
 void PoolManager::CreateWallPieces() {
     PlayerController* drawing = GetScene().FindFirst<PlayerController>();
-    for (int i = 0; i < wallPoolSize; ++i) {
-        SceneObject* piece = Spawn(wallPieceTemplate, wallPieceHolder);
-        if (!piece) return;
-        wallPiecePool.push_back(HandleOf(*piece));
-        if (auto* wall = piece->GetComponent<WallPiece>())
-            wall->Init(drawing);
+    // Idle pieces are inactive and every piece would find the same camera: look it up once.
+    Camera* mainCamera = Camera::Main(GetScene());
+    Fill(EPoolObjectTypes::Wall, wallPieceTemplate, wallPieceHolder, wallPoolSize, [&](SceneObject& piece, int) {
+        wallPiecePool.push_back(HandleOf(piece));
+        if (auto* wall = piece.GetComponent<WallPiece>())
+            wall->Init(drawing, mainCamera);
         else
-            piece->SetActive(false);  // idle pieces wait inactive
-    }
+            piece.SetActive(false);  // idle pieces wait inactive
+    });
 }
 
 void PoolManager::CreatePersons() {
-    for (int i = 0; i < characterPoolSize; ++i) {
-        SceneObject* person = Spawn(characterTemplate, characterHolder);
-        if (!person) return;
-        person->SetName("Person_" + std::to_string(i));
-        personPool.push_back(HandleOf(*person));
-        person->SetActive(false);
-    }
+    Fill(EPoolObjectTypes::Person, characterTemplate, characterHolder, characterPoolSize, [&](SceneObject& person, int i) {
+        person.SetName("Person_" + std::to_string(i));
+        personPool.push_back(HandleOf(person));
+        person.SetActive(false);
+    });
 }
 
 void PoolManager::CreateParticles(const TemplateRef& from, const Handle<SceneObject>& holder, int count,
                                   const char* namePrefix, EPoolObjectTypes type, Queue& queue) {
-    for (int i = 0; i < count; ++i) {
-        SceneObject* burst = Spawn(from, holder);
-        if (!burst) return;
-        burst->SetName(namePrefix + std::to_string(i));
-        auto& controller = burst->AddComponent<HitParticleController>();
+    Fill(type, from, holder, count, [&](SceneObject& burst, int i) {
+        burst.SetName(namePrefix + std::to_string(i));
+        auto& controller = burst.AddComponent<HitParticleController>();
         controller.SetPoolType(type);
         controller.Init();
-        queue.push_back(HandleOf(*burst));
-    }
+        queue.push_back(HandleOf(burst));
+    });
 }
 
 PoolManager::Queue* PoolManager::QueueOf(EPoolObjectTypes type) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <string>
 
 #include "core/GameEnums.h"
 #include "platform/scene/Component.h"
@@ -51,7 +53,11 @@ private:
     void CreatePersons();
     void CreateParticles(const TemplateRef& from, const Handle<SceneObject>& holder, int count, const char* namePrefix,
                          EPoolObjectTypes type, Queue& queue);
-    SceneObject* Spawn(const TemplateRef& from, const Handle<SceneObject>& holder);
+    // Makes `count` copies of the template under the holder, handing each to `made`;
+    // a copy that cannot be made stops the run with one line naming the template.
+    void Fill(EPoolObjectTypes type, const TemplateRef& from, const Handle<SceneObject>& holder, int count,
+              const std::function<void(SceneObject&, int)>& made);
+    static const char* FieldOf(EPoolObjectTypes type);
     Queue* QueueOf(EPoolObjectTypes type);
     const Queue* QueueOf(EPoolObjectTypes type) const;
 
@@ -59,6 +65,7 @@ private:
     Queue personPool;
     Queue hitParticlePool;
     Queue gateParticlePool;
+    std::string firstError_;
 };
 
 }  // namespace herd

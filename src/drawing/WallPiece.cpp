@@ -35,9 +35,9 @@ void WallPiece::DeclareFields(FieldList<WallPiece>& f) {
         .Check(expect::Self().CarriesBelowEvenInactive<MeshRenderer>("takes the wall colours"));
 }
 
-void WallPiece::Init(PlayerController* controller) {
+void WallPiece::Init(PlayerController* controller, Camera* camera) {
     Object().SetActive(false);
-    mainCamera = HandleOf(Camera::Main(GetScene()));
+    mainCamera = HandleOf(camera);
     wallCollider = HandleOf(Object().GetComponentInChildren<Collider>(true));
     playerController = HandleOf(controller);
 }

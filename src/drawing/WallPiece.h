@@ -19,7 +19,8 @@ class WallPiece : public Component {
 public:
     static void DeclareFields(FieldList<WallPiece>& f);
 
-    void Init(PlayerController* playerController);
+    // `mainCamera` is the scene's main camera, looked up once by the pool for all its pieces.
+    void Init(PlayerController* playerController, Camera* mainCamera);
     void Activate();
     void Deactivate();
     // Deactivates and names the piece by what ended it (its debug name).

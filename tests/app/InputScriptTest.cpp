@@ -123,6 +123,15 @@ TEST_F(InputScriptTest, BadClickEntriesAreRefusedWithTheirEntry) {
     }
 }
 
+TEST_F(InputScriptTest, AnAbsurdlyLargeScriptIsRefusedBeforeItIsRead) {
+    const auto file = dir.Path() / "huge_input.json";
+    std::ofstream(file) << "[";
+    std::filesystem::resize_file(file, InputScript::kMaxFileBytes + 1);  // sparse: nothing is written
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(file, error));
+    EXPECT_EQ(error, file.string() + ": larger than 64 MB; a script holds at most 1000000 actions");
+}
+
 TEST_F(InputScriptTest, TheSimStopsWithExitCodeOneOnAClickThatFindsNoElement) {
     const auto scene = WriteFile(dir, "clicks.json", ClickScene(false));
     const auto good = WriteFile(dir, "good_input.json", json::array({{{"frame", 2}, {"click", "Start"}}}));

@@ -48,6 +48,21 @@ TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
     EXPECT_FALSE(fs::exists(dir.Path() / "settings.json"));
 }
 
+TEST(SimCommand, StorageWarningsOfTheStartAreInTheReportsLog) {
+    TempDir dir;
+    std::ofstream(dir.Path() / "settings.json") << R"({"CurrentLevel": 18446744073709551615})";
+    RunResult run = RunHerdline("sim --frames 2 --data-dir " + dir.Path().string() + " --report " +
+                                (dir.Path() / "r.json").string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json log = ReadJson(dir.Path() / "r.json")["log"];
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0]["level"], "warning");
+    EXPECT_EQ(log[0]["text"].get<std::string>().rfind("STORAGE: " + (dir.Path() / "settings.json").string() +
+                                                      ": \"CurrentLevel\" is not a 32-bit integer; kept it as ", 0),
+              0u)
+        << log[0];
+}
+
 TEST(SimCommand, BrokenSceneFilesFailWithOneLineNamingFileObjectAndField) {
     struct Case {
         const char* what;

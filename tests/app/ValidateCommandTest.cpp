@@ -142,6 +142,33 @@ TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
          [](json& l) { l["objects"].push_back({{"name", "Carrier"}, {"components", {{{"type", "SpringCollider"}}}}}); },
          {"Carrier: SpringCollider: the object has no Collider (its touches come through it)",
           "Carrier: SpringCollider: the object has no RigidBody (contacts need a moving body)"}},
+        {"a formation region far beyond any track",
+         [](json& l) { Object(l, "Crowd")["components"][2]["sampleRegion"] = {4, 1e4}; },
+         {"Crowd: RandomDistributor.sampleRegion: must be at most 1000, got 10000"}},
+        {"more tries per point than any formation uses",
+         [](json& l) { Object(l, "Crowd")["components"][2]["rejectionSamples"] = 2000000000; },
+         {"Crowd: RandomDistributor.rejectionSamples: must be 0 to 1000, got 2000000000"}},
+        {"a sampling radius too small for the grid",
+         [](json& l) { Object(l, "Crowd")["components"][2]["radius"] = 1e-5; },
+         {"Crowd: RandomDistributor.radius: a radius of 1e-05 over this region needs more than 4194304 grid cells, "
+          "which the sampler does not hold (only the middle of the formation would be sampled)"}},
+        {"a loading scene without saved progress",
+         [](json& l) {
+             l["objects"].push_back({{"name", "Flow"}, {"components", {{{"type", "SceneSystem"}, {"sceneType", "Loading"}}}}});
+             l["objects"].push_back({{"name", "PreferenceManager"}});
+         },
+         {"Flow: SceneSystem: a loading scene picks the level to load from the saved progress, but the scene has no "
+          "PreferenceManager (level 1 would load every time)"}},
+        {"a pooled template carrying a single-instance manager",
+         [](json& l) {
+             json& pool = Object(l, "Pools")["components"][0];
+             pool["hitParticlePoolSize"] = 1;
+             pool["hitParticleHolder"] = "Pools/Walls";
+             pool["hitParticleTemplate"] = "LevelKit";
+         },
+         {"Pools: PoolManager.hitParticleTemplate: template \"LevelKit\" has no ParticleSystem on its root (the burst it plays)",
+          "Pools: PoolManager.hitParticleTemplate: template \"LevelKit\" carries a GameManager, which a scene keeps "
+          "one of: its copies would remove themselves"}},
         {"a person template the crowd cannot animate",
          [](json& l) { Object(l, "Pools")["components"][0]["characterTemplate"] = "WallPiece"; },
          {"Pools: PoolManager.characterTemplate: template \"WallPiece\" has no Animator on its root or below (the "

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "crowd/PoissonDiscSampler.h"
@@ -69,6 +72,38 @@ TEST(PoissonDiscSampler, DegenerateParametersGiveNoPoints) {
     for (const Params& p : cases)
         EXPECT_TRUE(PoissonDiscSampler::GeneratePoints(p.radius, p.region, p.samples, p.seed, p.acceptance).empty())
             << p.radius << " " << p.region.x << "x" << p.region.y << " " << p.samples << " " << p.acceptance;
+}
+
+TEST(PoissonDiscSampler, ExtremeValuesReturnABoundedSpacedSetInsteadOfThrowingOrRunningOn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Params cases[] = {
+        {1e-30f, {10, 10}, 30, 0, 5.0f},        // a grid of 1e62 cells
+        {1e-4f, {10, 10}, 30, 0, 5.0f},         // 5e9 cells: only the middle is sampled
+        {1.0f, {3e38f, 3e38f}, 30, 0, 3e38f},   // a region near the float limit
+        {0.5f, {3e38f, 3e38f}, 30, 0, 4.0f},    // ... cut to the acceptance disc
+        {1.0f, {12, 12}, 2147483647, 0, 6.0f},  // tries per point without end
+        {1.0f, {12, 12}, 30, 0, inf},
+        {1.0f, {12, 12}, 30, 0, std::nanf("")},
+        {inf, {12, 12}, 30, 0, 6.0f},           // no finite spacing: nothing to sample
+        {1.0f, {inf, 12}, 30, 0, 6.0f},
+    };
+    for (const Params& p : cases) {
+        auto points = PoissonDiscSampler::GeneratePoints(p.radius, p.region, p.samples, p.seed, p.acceptance);
+        EXPECT_LE(points.size(), PoissonDiscSampler::kMaxPoints);
+        // The first few hundred keep the spacing and lie inside the region.
+        const std::size_t checked = std::min<std::size_t>(points.size(), 300);
+        for (std::size_t i = 0; i < checked; ++i) {
+            EXPECT_TRUE(points[i].x >= 0 && points[i].x < p.region.x && points[i].y >= 0 && points[i].y < p.region.y);
+            for (std::size_t j = 0; j < i; ++j)
+                ASSERT_GE(glm::distance(points[i], points[j]), p.radius * 0.9999f) << p.radius << ": " << i << ", " << j;
+        }
+    }
+    // A finite region and radius sample something however wide the disc; an endless
+    // number of tries per point fills the region like a generous finite one.
+    EXPECT_GT(PoissonDiscSampler::GeneratePoints(1.0f, {12, 12}, 30, 0, inf).size(), 20u);
+    EXPECT_GE(PoissonDiscSampler::GeneratePoints(1.0f, {12, 12}, 2147483647, 0, 6.0f).size(),
+              PoissonDiscSampler::GeneratePoints(1.0f, {12, 12}, 30, 0, 6.0f).size());
+    EXPECT_GT(PoissonDiscSampler::GeneratePoints(1e-4f, {10, 10}, 30, 0, 5.0f).size(), 1000u);
 }
 
 using RandomDistributorTest = GameTest;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/HitParticleController.h"
 #include "drawing/PoolManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
@@ -117,6 +118,57 @@ TEST_F(PoolManagerTest, ASecondPoolRemovesItselfAndMakesNothing) {
     EXPECT_EQ(game.CurrentScene().Find("SecondPool"), nullptr);
     EXPECT_EQ(&PoolManager::Instance->Object(), game.CurrentScene().Find("Pool"));
     EXPECT_EQ(game.CurrentScene().Find("Holders/Persons")->ChildCount(), 4);
+}
+
+TEST_F(PoolManagerTest, ATemplateItCannotFillStopsTheRunWithOneLineNamingIt) {
+    // Copies of a burst carrying a GameManager remove themselves: the scene keeps one already.
+    std::ofstream(assets.Path() / "templates" / "ManagedBurst.json")
+        << json{{"name", "ManagedBurst"}, {"components", {{{"type", "GameManager"}}}}}.dump();
+    std::ofstream(assets.Path() / "templates" / "Broken.json") << R"({"name": "Broken", "colour": 1})";
+    struct Case {
+        const char* field;
+        const char* templateName;
+        const char* holder;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"hitParticleTemplate", "ManagedBurst", "Holders/Hits",
+         "each copy of template \"ManagedBurst\" removed itself on creation (it carries a manager the scene keeps "
+         "one of); the pool holds 0 of 2"},
+        {"wallPieceTemplate", "Broken", "Holders/Walls", "template \"Broken\" does not build ("},
+    };
+    for (const Case& c : cases) {
+        TestGame game(MakeProject());
+        std::vector<std::string> errors;
+        int id = Log::AddListener([&](LogLevel level, const std::string& text) {
+            if (level == LogLevel::Error && text.rfind("POOL: ", 0) == 0) errors.push_back(text);
+        });
+        json scene = Scene(json::array(), {{c.field, c.templateName}});
+        scene["objects"].insert(scene["objects"].begin(),
+                                json{{"name", "Managers"}, {"components", {{{"type", "GameManager"}}}}});
+        game.LoadScene(scene);
+        Log::RemoveListener(id);
+        const std::string start = std::string("POOL: Pool: PoolManager.") + c.field + ": " + c.why;
+        ASSERT_EQ(errors.size(), 1u) << c.templateName;
+        EXPECT_EQ(errors[0].substr(0, start.size()), start);
+        EXPECT_EQ(game.GetRuntime().Failure(), errors[0]);
+        // The removed copies and what the pool would have added to them are gone by the
+        // next frames (the sanitizers see any component left behind on a freed object).
+        game.Frames(2);
+        EXPECT_EQ(game.CurrentScene().Find(c.holder)->ChildCount(), 0) << c.templateName;
+    }
+}
+
+TEST_F(PoolManagerTest, AComponentAddedToADeadObjectIsRefusedAndNeverRuns) {
+    TestGame game(MakeProject());
+    game.LoadScene(Scene());
+    SceneObject& object = game.CurrentScene().CreateObject("Gone");
+    object.Destroy();
+    auto& late = object.AddComponent<HitParticleController>();
+    EXPECT_FALSE(late.IsAlive());
+    EXPECT_EQ(object.GetComponent<HitParticleController>(), nullptr);
+    game.Frames(3);  // the object and its late component go at the end of the frame, together
+    EXPECT_EQ(game.CurrentScene().Find("Gone"), nullptr);
 }
 
 }  // namespace

@@ -87,6 +87,9 @@ public:
     // Set when a scene failed to load (its first problem, already logged); the game stops there.
     bool Failed() const { return !failure_.empty(); }
     const std::string& Failure() const { return failure_; }
+    // Stops the game as a scene that failed to load would: for data found broken only
+    // once the scene runs. The first reason is kept; the caller logs it.
+    void Fail(const std::string& why);
 
     void SetPhysics(std::unique_ptr<PhysicsStage> physics) { physics_ = std::move(physics); }
     PhysicsStage* Physics() const { return physics_.get(); }
@@ -106,7 +109,6 @@ private:
     void ApplyPendingLoad();
     void SwitchTo(const nlohmann::json& doc, const std::filesystem::path& file, int buildIndex);
     void RunPhysicsPhase(float dt);
-    void Fail(const std::string& why);
 
     const Project& project_;
     SettingsStore& settings_;

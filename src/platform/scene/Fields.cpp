@@ -20,9 +20,11 @@ std::string FormatNumber(double value) {
 
 std::string NumberRange::Problem(double value) const {
     const bool hasHigh = high < NumberRange{}.high;
+    const bool hasLow = aboveLow || low > NumberRange{}.low;
     const bool tooLow = aboveLow ? !(value > low) : !(value >= low);
     if (!tooLow && !(hasHigh && value > high)) return {};
-    std::string wanted = hasHigh ? FormatNumber(low) + " to " + FormatNumber(high)
+    std::string wanted = hasHigh && !hasLow ? "at most " + FormatNumber(high)
+                         : hasHigh ? FormatNumber(low) + " to " + FormatNumber(high)
                          : aboveLow ? "above " + FormatNumber(low)
                                     : "at least " + FormatNumber(low);
     return "must be " + wanted + ", got " + FormatNumber(value);

@@ -186,6 +186,7 @@ public:
     FieldList& Min(double low) { return WithRange({low, NumberRange{}.high, false}); }
     FieldList& Positive() { return WithRange({0.0, NumberRange{}.high, true}); }
     FieldList& Range(double low, double high) { return WithRange({low, high, false}); }
+    FieldList& Max(double high) { return WithRange({NumberRange{}.low, high, false}); }
 
     // Scene checks of the field added last (a reference, reference list or template).
     FieldList& Required() { return RequireSet([](const T&) { return true; }, {}); }

@@ -60,7 +60,8 @@ public:
     }
 
     // Copies a stored template into the scene; hooks of its active objects run inside the call.
-    // Null (with a logged error) when the template is unknown or broken.
+    // Null (with a logged error) when the template is unknown or broken, and null when
+    // the instance removed itself during its creation hooks.
     SceneObject* Instantiate(std::string_view templateName, const glm::vec3& position,
                              const glm::quat& rotation = glm::quat(1, 0, 0, 0), SceneObject* parent = nullptr);
     // The same, keeping the rotation the template file gives its root (as a world rotation).

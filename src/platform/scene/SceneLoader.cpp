@@ -596,7 +596,8 @@ SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
     }
     root->GetTransform().SetPositionAndRotation(position, rotation.value_or(root->GetTransform().LocalRotation()));
     if (!scene.HooksSuspended()) scene.RunPendingHooks(*root);
-    return root;
+    // Its creation hooks may have removed it (a second single-instance manager does).
+    return root->IsAlive() ? root : nullptr;
 }
 
 }  // namespace herd

@@ -76,6 +76,12 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.object_ = this;
     components_.push_back(std::move(component));
+    // A dead object's components go with its memory at the end of the frame; one
+    // added now is born dead and never joins the scene's lists, so it cannot outlive it.
+    if (!IsAlive()) {
+        ref.token_->alive = false;
+        return ref;
+    }
     scene_.OnComponentAttached(*this, ref);
     return ref;
 }

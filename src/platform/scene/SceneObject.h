@@ -58,6 +58,8 @@ public:
         Attach(std::move(component));
         return ref;
     }
+    // On a dead object the component is refused: it is dead at once, runs no hook
+    // and is freed with the object.
     Component& Attach(std::unique_ptr<Component> component);
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 

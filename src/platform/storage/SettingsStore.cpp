@@ -1,12 +1,14 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -18,11 +20,38 @@ namespace herd {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Far beyond any set of settings; a larger file is not read.
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+std::string KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::socket: return "a socket";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        default: return "not a regular file";
+    }
+}
+}  // namespace
+
 SettingsStore::SettingsStore(fs::path dataDir) : file_(dataDir / "settings.json") {
     std::error_code ec;
     fs::create_directories(dataDir, ec);
+    if (!fs::is_directory(dataDir, ec)) {
+        // Nothing there is touched; play starts from empty settings.
+        Warn("STORAGE: the data folder " + dataDir.string() + " is not a folder" +
+             (ec ? " (" + ec.message() + ")" : "") + ", so settings will not be read or saved this run");
+        return;
+    }
     writable_ = true;
     Read();
+}
+
+void SettingsStore::Warn(const std::string& line) {
+    startupWarnings_.push_back(line);
+    Log::Warning(line);
 }
 
 std::optional<std::int32_t> SettingsStore::Get(const std::string& key) const {
@@ -42,10 +71,20 @@ void SettingsStore::SetInt(const std::string& key, std::int32_t value) {
 
 void SettingsStore::Read() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
+    const fs::file_status status = fs::status(file_, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    // Only a regular file is opened: a FIFO or a device would block or never end.
+    if (status.type() != fs::file_type::regular) {
+        KeepAside(file_.string() + ": " + KindOf(status.type()) + ", not a settings file");
+        return;
+    }
+    std::string text, error;
+    if (!ReadRegularFile(text, error)) {
+        KeepAside(error);
+        return;
+    }
     nlohmann::json doc;
-    std::string error;
-    if (!ReadJsonFile(file_, doc, error)) {
+    if (!ParseJsonText(text, file_.string(), doc, error)) {
         KeepAside(error);
         return;
     }
@@ -55,14 +94,48 @@ void SettingsStore::Read() {
     }
     std::map<std::string, std::int32_t> values;
     for (auto& [key, value] : doc.items()) {
-        if (!value.is_number_integer() || value.get<long long>() < std::numeric_limits<std::int32_t>::min() ||
-            value.get<long long>() > std::numeric_limits<std::int32_t>::max()) {
+        // Above 2^63 a value is unsigned in the parser; read as signed it would wrap.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}
+                              : value.is_number_integer() &&
+                                    value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) {
             KeepAside(file_.string() + ": \"" + key + "\" is not a 32-bit integer");
             return;
         }
-        values[key] = static_cast<std::int32_t>(value.get<long long>());
+        values[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
     }
     values_ = std::move(values);
+}
+
+bool SettingsStore::ReadRegularFile(std::string& text, std::string& error) const {
+    // Non-blocking, and checked again once open, in case the file was swapped meanwhile.
+    int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = file_.string() + ": cannot be read";
+        return false;
+    }
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) error = file_.string() + ": not a regular file, not a settings file";
+    if (ok && static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) {
+        error = file_.string() + ": larger than " + std::to_string(kMaxFileBytes) + " bytes, not a settings file";
+        ok = false;
+    }
+    char buffer[4096];
+    while (ok) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0 || text.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {
+            error = file_.string() + ": cannot be read";
+            ok = false;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return ok;
 }
 
 void SettingsStore::KeepAside(const std::string& why) {
@@ -70,22 +143,22 @@ void SettingsStore::KeepAside(const std::string& why) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
     fs::path aside;
+    std::error_code ec;
     for (int n = 0; n < 1000; ++n) {
         aside = file_;
         aside += std::string(".unreadable-") + stamp + (n ? "-" + std::to_string(n) : "");
-        if (!fs::exists(aside)) break;
+        if (!fs::exists(fs::symlink_status(aside, ec))) break;
     }
-    std::error_code ec;
     fs::rename(file_, aside, ec);
     if (ec) {
         // The file stays where it is, so nothing may write over it.
         writable_ = false;
-        Log::Warning("STORAGE: " + why + "; it could not be moved aside (" + ec.message() +
-                     "), so settings will not be saved this run");
+        Warn("STORAGE: " + why + "; it could not be moved aside (" + ec.message() +
+             "), so settings will not be saved this run");
         return;
     }
     keptAside_ = aside;
-    Log::Warning("STORAGE: " + why + "; kept it as " + aside.filename().string() + " and started from empty settings");
+    Warn("STORAGE: " + why + "; kept it as " + aside.filename().string() + " and started from empty settings");
 }
 
 bool SettingsStore::Write() {
@@ -93,10 +166,12 @@ bool SettingsStore::Write() {
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
     std::string text = doc.dump(2) + "\n";
-    fs::path temp = file_;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
+    // A temp file of its own per write: two processes on one folder never write into
+    // each other's, and the rename leaves the old file or a whole new one.
+    std::string pattern = file_.string() + ".tmp-XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    fs::path temp = pattern;
+    bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0;
     for (std::size_t done = 0; ok && done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n <= 0) ok = false;
@@ -105,12 +180,25 @@ bool SettingsStore::Write() {
     if (ok && ::fsync(fd) != 0) ok = false;
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), file_.c_str()) != 0) ok = false;
+    if (ok) SyncFolder();
     if (!ok) {
         std::error_code ec;
-        fs::remove(temp, ec);
+        if (fd >= 0) fs::remove(temp, ec);
         Log::Warning("STORAGE: could not write " + file_.string());
     }
     return ok;
+}
+
+}  // namespace herd
+
+namespace herd {
+
+void SettingsStore::SyncFolder() const {
+    // The rename itself reaches the disk with the folder's entry.
+    int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
 }
 
 }  // namespace herd

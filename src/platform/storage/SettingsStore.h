@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace herd {
 
@@ -29,15 +30,21 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // Where an unreadable file was moved, if that happened at start-up.
     const std::filesystem::path& KeptAside() const { return keptAside_; }
+    // The warnings of opening the store (logged then, before a report could listen).
+    const std::vector<std::string>& StartupWarnings() const { return startupWarnings_; }
 
 private:
     void Read();
+    bool ReadRegularFile(std::string& text, std::string& error) const;
     void KeepAside(const std::string& why);
+    void Warn(const std::string& line);
     bool Write();
+    void SyncFolder() const;
 
     std::filesystem::path file_;
     std::filesystem::path keptAside_;
     std::map<std::string, std::int32_t> values_;
+    std::vector<std::string> startupWarnings_;
     bool writable_ = false;
 };
 

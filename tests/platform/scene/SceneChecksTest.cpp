@@ -27,6 +27,7 @@ public:
             .Add("share", &Checked::share).Range(0, 1)
             .Add("extent", &Checked::extent).Min(0)
             .Add("free", &Checked::free)
+            .Add("limit", &Checked::limit).Max(10)
             .Add("target", &Checked::target).Required().OnLayer("Ground")
             .Add("spare", &Checked::spare).RequiredWhen([](const Checked& c) { return c.count > 0; }, "while count is above 0")
             .Add("spawn", &Checked::spawn).TemplateCarries<ParticleSystem>()
@@ -43,6 +44,7 @@ public:
     float share = 0.5f;
     glm::vec3 extent{1.0f};
     float free = 0.0f;
+    float limit = 0.0f;
     Handle<SceneObject> target;
     Handle<SceneObject> spare;
     TemplateRef spawn;
@@ -170,6 +172,8 @@ TEST_F(SceneChecksTest, RangesAndNonFiniteNumbersAreLoaderErrorsAtTheField) {
         {"share", 1, ""},
         {"extent", {1, -2, 0}, "must be at least 0, got -2"},
         {"free", -5, ""},
+        {"limit", 11, "must be at most 10, got 11"},
+        {"limit", -1e30, ""},
         {"free", 1e39, "expected a finite number, got inf"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,11 @@
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -50,7 +57,8 @@ TEST(SettingsStore, WritesReplaceTheFileWholeAndSurviveARestart) {
 }
 
 TEST(SettingsStore, AnUnreadableFileIsKeptAsideWithAWarningAndPlayStartsEmpty) {
-    const char* contents[] = {"{\"Coins\": 12,", "[1, 2]", "{\"Coins\": \"lots\"}", "{\"Coins\": 99999999999}", ""};
+    const char* contents[] = {"{\"Coins\": 12,", "[1, 2]", "{\"Coins\": \"lots\"}", "{\"Coins\": 99999999999}", "",
+                              "{\"Coins\": 18446744073709551615}", "{\"Coins\": 9223372036854775808}"};
     for (const char* bad : contents) {
         TempDir dir;
         std::ofstream(dir.Path() / "settings.json") << bad;
@@ -68,6 +76,77 @@ TEST(SettingsStore, AnUnreadableFileIsKeptAsideWithAWarningAndPlayStartsEmpty) {
         store.SetInt("Coins", 1);
         EXPECT_EQ(ReadAll(store.KeptAside()), bad) << "a later write does not touch the kept file";
     }
+}
+
+// What the store finds under the name: each is moved aside unopened (a FIFO or a
+// device would block the start or never end) and play starts from empty settings.
+TEST(SettingsStore, AnythingButARegularFileIsKeptAsideUnopened) {
+    const std::function<void(const fs::path&)> makers[] = {
+        [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+        [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+        [](const fs::path& p) { fs::create_directory(p); },
+    };
+    for (const auto& make : makers) {
+        TempDir dir;
+        make(dir.Path() / "settings.json");
+        SettingsStore store(dir.Path());
+        EXPECT_TRUE(store.All().empty());
+        ASSERT_EQ(store.StartupWarnings().size(), 1u);
+        EXPECT_NE(store.StartupWarnings()[0].find("not a settings file"), std::string::npos) << store.StartupWarnings()[0];
+        ASSERT_FALSE(store.KeptAside().empty());
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(store.KeptAside()))) << "moved as it was";
+        store.SetInt("Coins", 3);
+        EXPECT_EQ(SettingsStore(dir.Path()).GetInt("Coins", 0), 3);
+    }
+}
+
+TEST(SettingsStore, ADataFolderThatIsAFileSaysSoOnceAndLosesNothing) {
+    TempDir dir;
+    const fs::path notAFolder = dir.Path() / "data";
+    std::ofstream(notAFolder) << "keep me";
+    SettingsStore store(notAFolder);
+    ASSERT_EQ(store.StartupWarnings().size(), 1u);
+    EXPECT_NE(store.StartupWarnings()[0].find(notAFolder.string() + " is not a folder"), std::string::npos);
+    store.SetInt("Coins", 4);
+    EXPECT_EQ(store.GetInt("Coins", 0), 4) << "play goes on in memory";
+    EXPECT_EQ(ReadAll(notAFolder), "keep me");
+}
+
+// Killed at any moment while writing, or writing beside another process, the
+// store leaves the old file or a whole new one.
+TEST(SettingsStore, AKilledOrConcurrentWriterNeverLeavesATornFile) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "settings.json";
+    SettingsStore(dir.Path()).SetInt("Coins", 1);
+    auto value = [&] { return nlohmann::json::parse(ReadAll(file)).at("Coins").get<int>(); };
+    auto writer = [&](int v, int times) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            Log::SetStderrEnabled(false);
+            SettingsStore store(dir.Path());
+            for (int i = 0; i < times; ++i) store.SetInt("Coins", v + i % 2);
+            std::_Exit(0);
+        }
+        return pid;
+    };
+    for (int i = 0; i < 200; ++i) {
+        const int before = value();
+        pid_t pid = writer(100 + 2 * i, 1000000);
+        ::usleep(static_cast<useconds_t>(50 + (i * 37) % 400));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        const int after = value();
+        EXPECT_TRUE(after == before || after == 100 + 2 * i || after == 101 + 2 * i) << i << ": " << after;
+    }
+    pid_t a = writer(10, 300), b = writer(20, 300);
+    for (int i = 0; i < 200; ++i) {
+        const int seen = value();
+        ASSERT_TRUE(seen == 10 || seen == 11 || seen == 20 || seen == 21 || seen > 99) << seen;
+    }
+    int statusA = 0, statusB = 0;
+    ::waitpid(a, &statusA, 0);
+    ::waitpid(b, &statusB, 0);
+    EXPECT_TRUE(value() == 11 || value() == 21);
 }
 
 TEST(SettingsStore, MemoryOnlyStoreKeepsValuesWithoutAFile) {
