@@ -60,6 +60,24 @@ std::string RangeOrFinite(const FieldDesc& field, const float* values, int n) {
 
 std::string Describe(const json& v) { return QuoteJson(v); }
 
+// Placements beyond these can only be mistakes: floats keep centimetres only to about
+// 100 km from the origin, and physics and cameras fail long before a float overflows.
+constexpr float kPositionLimit = 100'000.0f;  // metres
+constexpr float kRotationLimit = 36'000.0f;   // degrees: a hundred turns
+constexpr float kScaleLimit = 10'000.0f;
+
+// "" when every coordinate of a placement is finite and within `limit`; quotes what
+// the file wrote, since a value beyond a float reads as infinite.
+std::string PlacementProblem(const json& written, const float* values, float limit) {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (std::isfinite(values[i]) && std::fabs(values[i]) <= limit) continue;
+        return "expected numbers from -" + FormatNumber(limit) + " to " + FormatNumber(limit) + ", got " +
+               Describe(written[i]);
+    }
+    return {};
+}
+
+
 // A name or object path from the data, as messages quote it.
 std::string Quoted(std::string_view text) { return QuoteText(text, 200); }
 
@@ -272,11 +290,12 @@ void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object
     }
     Transform& t = object.GetTransform();
     // Reads [x, y, z] of a placement key; false (reported) when absent or unusable.
-    auto read = [&](const char* key, const char* expected, glm::vec3& out) {
+    auto read = [&](const char* key, const char* expected, float limit, glm::vec3& out) {
         auto it = node.find(key);
         if (it == node.end()) return false;
         float v[3];
-        std::string problem = ReadVec(*it, 3, v) ? NonFinite(v, 3) : std::string(expected) + ", got " + Describe(*it);
+        std::string problem = ReadVec(*it, 3, v) ? PlacementProblem(*it, v, limit)
+                                                 : std::string(expected) + ", got " + Describe(*it);
         if (!problem.empty()) {
             Error(file, path, key, problem);
             return false;
@@ -285,9 +304,10 @@ void SceneLoader::Context::ApplyProperties(const json& node, SceneObject& object
         return true;
     };
     glm::vec3 v;
-    if (read("position", "expected [x, y, z]", v)) t.SetLocalPosition(v);
-    if (read("rotation", "expected Euler degrees [x, y, z]", v)) t.SetLocalRotation(QuatFromEulerDegrees(v));
-    if (read("scale", "expected [x, y, z]", v)) t.SetLocalScale(v);
+    if (read("position", "expected [x, y, z]", kPositionLimit, v)) t.SetLocalPosition(v);
+    if (read("rotation", "expected Euler degrees [x, y, z]", kRotationLimit, v))
+        t.SetLocalRotation(QuatFromEulerDegrees(v));
+    if (read("scale", "expected [x, y, z]", kScaleLimit, v)) t.SetLocalScale(v);
 }
 
 void SceneLoader::Context::AddComponents(const json& list, SceneObject& object, const std::string& file,

@@ -190,9 +190,32 @@ TEST_F(SceneChecksTest, NonFinitePlacementsAndSurfacesAreRefused) {
     objects[1]["position"] = {0, 1e39, 0};
     objects[1]["components"] = {{{"type", "BoxCollider"}, {"material", {{"friction", 1e39}}}}};
     EXPECT_EQ(Problems(objects),
-              (std::vector<std::string>{"level.json: Floor: position: expected a finite number, got inf",
+              (std::vector<std::string>{"level.json: Floor: position: expected numbers from -100000 to 100000, got 1e+39",
                                         "level.json: Floor: BoxCollider.material: friction: expected a finite number, "
                                         "got 1e+39"}));
+}
+
+// Finite but far beyond any track: the physics and the camera would break on them.
+TEST_F(SceneChecksTest, PlacementsBeyondAnyTrackAreRefused) {
+    struct Case {
+        const char* key;
+        json value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"position", {0, 0, 1e308}, "position: expected numbers from -100000 to 100000, got 1e+308"},
+        {"position", {-3e38, 0, 0}, "position: expected numbers from -100000 to 100000, got -3e+38"},
+        {"scale", {1, 2000000, 1}, "scale: expected numbers from -10000 to 10000, got 2000000"},
+        {"rotation", {0, 1e20, 0}, "rotation: expected numbers from -36000 to 36000, got 1e+20"},
+    };
+    for (const Case& c : cases) {
+        json objects = SoundScene();
+        objects[1][c.key] = c.value;
+        EXPECT_EQ(Problems(objects), std::vector<std::string>{std::string("level.json: Floor: ") + c.problem}) << c.key;
+    }
+    json objects = SoundScene();
+    objects[1]["position"] = {-99999, 0, 99999};
+    EXPECT_EQ(Problems(objects), std::vector<std::string>{}) << "the edge of the range is sound";
 }
 
 TEST_F(SceneChecksTest, ChecksRunOnObjectsMadeFromTemplatesInTheScene) {
