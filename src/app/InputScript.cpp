@@ -40,32 +40,23 @@ const ScreenElement* ElementNamed(const Scene& scene, const std::string& name) {
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
     const std::string name = file.string();
-    // A parsed entry costs a few hundred bytes: an absurd script is refused before it is read.
+    // The text is held whole while it is read: an absurd script is refused before that.
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > kMaxFileBytes) {
         error = name + ": larger than " + std::to_string(kMaxFileBytes >> 20) + " MB; a script holds at most " +
                 std::to_string(kMaxActions) + " actions";
         return std::nullopt;
     }
-    json doc;
-    if (!ReadJsonFile(file, doc, error)) return std::nullopt;
-    if (!doc.is_array()) {
-        error = name + ": top level: expected a list of pointer actions";
-        return std::nullopt;
-    }
-    if (doc.size() > kMaxActions) {
-        error = name + ": top level: " + std::to_string(doc.size()) + " actions; a script holds at most " +
-                std::to_string(kMaxActions);
-        return std::nullopt;
-    }
     InputScript script;
-    for (std::size_t i = 0; i < doc.size(); ++i) {
-        const json& entry = doc[i];
+    // Each entry becomes an action as it is read: the parsed file never sits in memory whole.
+    auto take = [&](const json& entry, std::size_t i, std::string& why) {
         const std::string where = name + ": [" + std::to_string(i) + "]";
         auto fail = [&](const std::string& what) {
-            error = where + ": " + what;
-            return std::nullopt;
+            why = where + ": " + what;
+            return false;
         };
+        if (i >= kMaxActions)
+            return fail("more than " + std::to_string(kMaxActions) + " actions; a script holds at most that many");
         if (!entry.is_object()) return fail("expected an object such as {\"frame\": 30, \"down\": [x, y]}");
         for (auto& [key, value] : entry.items())
             if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start" &&
@@ -118,6 +109,11 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
             }
         }
         script.actions_.push_back(action);
+        return true;
+    };
+    if (!ReadJsonListFile(file, take, error)) {
+        if (error.ends_with(": top level: expected a list")) error += " of pointer actions";
+        return std::nullopt;
     }
     std::stable_sort(script.actions_.begin(), script.actions_.end(),
                      [](const Action& a, const Action& b) { return a.frame < b.frame; });

@@ -1,6 +1,7 @@
 #include "platform/runtime/JsonFile.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/log/QuotedText.h"
@@ -106,6 +107,125 @@ private:
     std::string reason_;
 };
 
+// Hands each element of a top-level list on as soon as it is read, so a long list
+// never sits in memory whole; nesting is counted and problems are kept as above.
+class ListBuilder {
+public:
+    explicit ListBuilder(const JsonElementTaker& take) : take_(take) {}
+
+    bool null() { return Scalar([](Dom& d) { return d.null(); }); }
+    bool boolean(bool v) { return Scalar([v](Dom& d) { return d.boolean(v); }); }
+    bool number_integer(json::number_integer_t v) { return Scalar([v](Dom& d) { return d.number_integer(v); }); }
+    bool number_unsigned(json::number_unsigned_t v) { return Scalar([v](Dom& d) { return d.number_unsigned(v); }); }
+    bool number_float(json::number_float_t v, const json::string_t& s) {
+        return Scalar([&](Dom& d) { return d.number_float(v, s); });
+    }
+    bool string(json::string_t& v) { return Scalar([&](Dom& d) { return d.string(v); }); }
+    bool binary(json::binary_t& v) { return Scalar([&](Dom& d) { return d.binary(v); }); }
+    bool start_object(std::size_t n) { return Open(false) && dom_->start_object(n); }
+    bool key(json::string_t& k) { return dom_->key(k); }
+    bool end_object() { return Close([](Dom& d) { return d.end_object(); }); }
+    bool start_array(std::size_t n) { return Open(true) && (depth_ == 1 || dom_->start_array(n)); }
+    bool end_array() { return Close([](Dom& d) { return d.end_array(); }); }
+    template <class Exception>
+    bool parse_error(std::size_t offset, const std::string&, const Exception& e) {
+        offset_ = offset > 0 ? offset - 1 : 0;
+        reason_ = Reason(e.what());
+        return false;
+    }
+
+    bool NotAList() const { return notAList_; }
+    bool TooDeep() const { return tooDeep_; }
+    bool Refused() const { return refused_; }
+    const std::string& RefusedWhy() const { return refusedWhy_; }
+    std::size_t Offset() const { return offset_; }
+    const std::string& ReasonText() const { return reason_; }
+
+private:
+    using Dom = nlohmann::detail::json_sax_dom_parser<json>;
+
+    template <class F>
+    bool Scalar(F f) {
+        if (depth_ == 0) return NotList();
+        if (depth_ > 1) return f(*dom_);
+        Begin();
+        return f(*dom_) && Finish();
+    }
+    bool Open(bool isArray) {
+        if (depth_ == 0) {
+            if (!isArray) return NotList();
+            depth_ = 1;  // the list itself: no document for it
+            return true;
+        }
+        if (depth_ == 1) Begin();
+        if (++depth_ > kMaxJsonDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        return true;
+    }
+    template <class F>
+    bool Close(F f) {
+        if (depth_ == 1) {  // the end of the list
+            depth_ = 0;
+            return true;
+        }
+        --depth_;
+        return f(*dom_) && (depth_ > 1 || Finish());
+    }
+    bool NotList() {
+        notAList_ = true;
+        return false;
+    }
+    void Begin() {
+        element_ = json();
+        dom_.emplace(element_, false);
+    }
+    bool Finish() {
+        dom_.reset();
+        if (take_(element_, index_++, refusedWhy_)) return true;
+        refused_ = true;
+        return false;
+    }
+
+    const JsonElementTaker& take_;
+    json element_;
+    std::optional<Dom> dom_;
+    std::size_t index_ = 0;
+    int depth_ = 0;
+    bool notAList_ = false;
+    bool tooDeep_ = false;
+    bool refused_ = false;
+    std::string refusedWhy_;
+    std::size_t offset_ = 0;
+    std::string reason_;
+};
+
+// The whole of a regular file (a folder, a pipe or a device is refused: reading one
+// could block or never end).
+bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::string name = PrintableText(file.string(), 300);
+    std::error_code ec;
+    auto status = std::filesystem::status(file, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = name + ": cannot be read" + (ec ? ": " + ec.message() : std::string());
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = name + ": cannot be read: not a regular file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = name + ": cannot be read";
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
 }  // namespace
 
 bool ParseJsonText(const std::string& text, const std::string& fileName, json& out, std::string& error) {
@@ -129,25 +249,34 @@ bool ParseJsonText(const std::string& text, const std::string& fileName, json& o
 }
 
 bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::string name = PrintableText(file.string(), 300);
-    std::error_code ec;
-    auto status = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(status)) {
-        error = name + ": cannot be read" + (ec ? ": " + ec.message() : std::string());
-        return false;
+    std::string text;
+    return ReadTextFile(file, text, error) && ParseJsonText(text, file.string(), out, error);
+}
+
+bool ParseJsonListText(const std::string& text, const std::string& fileName, const JsonElementTaker& take,
+                       std::string& error) {
+    std::string file = PrintableText(fileName, 300);
+    try {
+        ListBuilder builder(take);
+        if (json::sax_parse(text, &builder)) return true;
+        if (builder.Refused())
+            error = builder.RefusedWhy();
+        else if (builder.NotAList())
+            error = file + ": top level: expected a list";
+        else if (builder.TooDeep())
+            error = file + ": " + Place(text, TooDeepAt(text)) + ": values nested more than " +
+                    std::to_string(kMaxJsonDepth) + " deep";
+        else
+            error = file + ": " + Place(text, builder.Offset()) + ": " + builder.ReasonText();
+    } catch (const json::exception& e) {
+        error = file + ": " + Reason(e.what());
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        error = name + ": cannot be read: not a regular file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = name + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseJsonText(text.str(), file.string(), out, error);
+    return false;
+}
+
+bool ReadJsonListFile(const std::filesystem::path& file, const JsonElementTaker& take, std::string& error) {
+    std::string text;
+    return ReadTextFile(file, text, error) && ParseJsonListText(text, file.string(), take, error);
 }
 
 }  // namespace herd

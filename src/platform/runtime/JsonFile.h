@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,5 +22,16 @@ inline constexpr int kMaxJsonDepth = 256;
 // could block or never end). False, with `error` set, on any problem.
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 bool ParseJsonText(const std::string& text, const std::string& fileName, nlohmann::json& out, std::string& error);
+
+// Takes one element of a list as it is read (its index in the list); false, with `error`
+// set to the whole message, stops the reading.
+using JsonElementTaker = std::function<bool(const nlohmann::json& element, std::size_t index, std::string& error)>;
+
+// A file whose top level is a list, handed on element by element so that a long list
+// never sits in memory whole. Problems as ReadJsonFile's; a top level that is not a
+// list is "<file>: top level: expected a list".
+bool ReadJsonListFile(const std::filesystem::path& file, const JsonElementTaker& take, std::string& error);
+bool ParseJsonListText(const std::string& text, const std::string& fileName, const JsonElementTaker& take,
+                       std::string& error);
 
 }  // namespace herd

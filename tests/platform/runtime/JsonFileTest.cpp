@@ -119,3 +119,57 @@ TEST(JsonFile, EveryReaderTurnsANumberBeyondADoubleIntoOneLine) {
 
 }  // namespace
 }  // namespace herd
+
+namespace herd {
+namespace {
+
+// A list read element by element gives the same elements as the whole document, and the
+// same kinds of problems; a refusal from the taker stops the reading with its message.
+TEST(JsonListReading, ElementsArriveOneByOneWithTheDocumentsProblems) {
+    const std::string text = R"([1, "two", {"frame": 3, "down": [1, 2]}, [4, [5]], null])";
+    std::vector<nlohmann::json> seen;
+    std::string error;
+    auto keep = [&](const nlohmann::json& e, std::size_t i, std::string&) {
+        EXPECT_EQ(i, seen.size());
+        seen.push_back(e);
+        return true;
+    };
+    ASSERT_TRUE(ParseJsonListText(text, "s.json", keep, error)) << error;
+    EXPECT_EQ(nlohmann::json(seen), nlohmann::json::parse(text));
+
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"not a list", R"({"frame": 1})", "s.json: top level: expected a list"},
+        {"a bare number", "7", "s.json: top level: expected a list"},
+        {"a broken element", "[1,\n {\"a\": }]", "s.json: line 2, column 8: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {"too deep inside an element", "[" + std::string(300, '[') + std::string(300, ']') + "]",
+         "s.json: line 1, column 257: values nested more than 256 deep"},
+        {"a number beyond a double", "[1e999]", "s.json: line 1, column 6: number overflow parsing '1e999'"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ParseJsonListText(c.text, "s.json", [](const nlohmann::json&, std::size_t, std::string&) { return true; },
+                                       error))
+            << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    int taken = 0;
+    auto refuseThird = [&](const nlohmann::json&, std::size_t i, std::string& why) {
+        if (i == 2) {
+            why = "s.json: [2]: no";
+            return false;
+        }
+        ++taken;
+        return true;
+    };
+    EXPECT_FALSE(ParseJsonListText("[1, 2, 3, 4]", "s.json", refuseThird, error));
+    EXPECT_EQ(error, "s.json: [2]: no");
+    EXPECT_EQ(taken, 2) << "nothing after the refusal is taken";
+}
+
+}  // namespace
+}  // namespace herd
