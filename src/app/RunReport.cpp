@@ -45,6 +45,10 @@ void RunReport::Take(const JournalEntry& entry) {
     } else if (entry.kind == "gate") {
         gates_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"kind", data.at("kind")},
                               {"count", data.at("count")}});
+    } else if (entry.kind == "obstacle") {
+        obstacles_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
+    } else if (entry.kind == "enemy") {
+        enemies_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
     }
 }
 
@@ -116,6 +120,8 @@ json RunReport::ToJson(int fps) const {
     report["crowdPath"] = crowdPath_;
     report["walls"] = walls_;
     report["gates"] = gates_;
+    report["obstacles"] = obstacles_;
+    report["enemies"] = enemies_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

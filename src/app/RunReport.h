@@ -16,7 +16,8 @@ class Runtime;
 
 // Records what a run did, for the headless runner's JSON report: every event
 // raise, every scene that became current, every log line, the player crowd's size
-// every wall piece placed and ended and every gate passed, all from the run journal as they happen.
+// every wall piece placed and ended, every gate passed, every obstacle's reversals and
+// switch-off and every enemy's show, chase, stop and end, all from the run journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
 class RunReport {
@@ -53,6 +54,8 @@ private:
     nlohmann::json crowdPath_ = nlohmann::json::array();
     nlohmann::json walls_ = nlohmann::json::array();
     nlohmann::json gates_ = nlohmann::json::array();
+    nlohmann::json obstacles_ = nlohmann::json::array();
+    nlohmann::json enemies_ = nlohmann::json::array();
     // The current scene's player crowd, as its first size entry named it; read-only,
     // so it is kept as a pointer with the crowd's life token rather than a Handle.
     const CrowdController* playerCrowd_ = nullptr;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "core/GameEnums.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace herd {
 
 class SceneObject;
+class TextLabel;
 
 // What the game state knows of a crowd: its kind and the operations level
 // elements call on it. The crowd itself (crowd/CrowdController) derives from
@@ -16,6 +22,14 @@ public:
     virtual void AddToCrowd(SceneObject& character, bool bIsInitialCall) = 0;
     virtual void RemoveFromCrowd(SceneObject& character) = 0;
     virtual bool IsCrowdHasEmptySlots() const = 0;
+
+    // What the enemy chase reads and drives: the crowd's centre, its persons and
+    // count label, and its follow body's moves.
+    virtual glm::vec3 CameraFollowOrigin() const = 0;
+    virtual const std::vector<Handle<SceneObject>>& PersonList() const = 0;
+    virtual TextLabel* CrowdInfoText() const = 0;
+    virtual void MoveCrowd(const glm::vec3& velocityDirection) = 0;
+    virtual void StopCrowd() = 0;
 };
 
 }  // namespace herd

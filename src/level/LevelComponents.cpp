@@ -3,6 +3,8 @@
 #include "level/EnemyController.h"
 #include "level/Gate.h"
 #include "level/GateCollider.h"
+#include "level/Obstacle.h"
+#include "level/ObstacleCollider.h"
 #include "level/TrackLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -13,6 +15,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Register<TrackLayout>("TrackLayout");
     registry.Register<Gate>("Gate");
     registry.Register<GateCollider>("GateCollider");
+    registry.Register<Obstacle>("Obstacle");
+    registry.Register<ObstacleCollider>("ObstacleCollider");
 }
 
 }  // namespace herd
