@@ -50,7 +50,7 @@ void Obstacle::DeclareFields(FieldList<Obstacle>& f) {
         if (!moving)
             report.Problem("no child 0 (the moving part) and no movingPartsParent");
         else if (!moving->Child(0))
-            report.Problem("the moving part \"" + moving->Name() + "\" has no child 0 (the model that spins)");
+            report.Problem("the moving part \"" + moving->Path() + "\" has no child 0 (the model that spins)");
         if (o.bShouldMove && !TargetMarker(root))
             report.Problem("no child 0 of child 1 (the target marker of the slide) while bShouldMove is set");
         if (!root.GetComponentInChildren<ObstacleCollider>(true))
