@@ -19,9 +19,12 @@ constexpr float kEndAfterStop = 2.0f;
 }  // namespace
 
 void EnemyController::DeclareFields(FieldList<EnemyController>& f) {
-    f.Add("minActivationDistance", &EnemyController::minActivationDistance).Min(0)
-        .Add("stayActiveDuration", &EnemyController::stayActiveDuration).Min(0)
-        .Add("minVisiblityDistance", &EnemyController::minVisiblityDistance).Min(0);
+    f.Add("minActivationDistance", &EnemyController::minActivationDistance)
+        .Min(0)
+        .Add("stayActiveDuration", &EnemyController::stayActiveDuration)
+        .Min(0)
+        .Add("minVisiblityDistance", &EnemyController::minVisiblityDistance)
+        .Min(0);
     f.Check([](const EnemyController& c, CheckReport& report) {
         if (!c.Object().Parent())
             report.Problem("its object has no parent (the enemy's group object, which its end hides)");
@@ -116,8 +119,8 @@ void EnemyController::Later(void (EnemyController::*operation)(), float seconds)
 
 void EnemyController::Journal(const char* what) {
     if (RunJournal::Listened())
-        RunJournal::Write("enemy", {{"name", Object().Parent() ? Object().Parent()->Name() : Object().Name()},
-                                    {"what", what}},
+        RunJournal::Write("enemy",
+                          {{"name", Object().Parent() ? Object().Parent()->Name() : Object().Name()}, {"what", what}},
                           &GetScene(), this);
 }
 

@@ -34,13 +34,15 @@ SceneObject* TargetMarker(const SceneObject& root) {
 
 void Obstacle::DeclareFields(FieldList<Obstacle>& f) {
     f.Add("bShouldMove", &Obstacle::bShouldMove)
-        .Add("movementSpeed", &Obstacle::movementSpeed).Min(0)
+        .Add("movementSpeed", &Obstacle::movementSpeed)
+        .Min(0)
         .Add("bShouldRotate", &Obstacle::bShouldRotate)
         .Add("bShouldRotationSychWithMovement", &Obstacle::bShouldRotationSychWithMovement)
         .Add("rotationAngle", &Obstacle::rotationAngle)
         .Add("rotationAxis", &Obstacle::rotationAxis)
         .Add("rayMask", &Obstacle::rayMask)
-        .Add("rayDistance", &Obstacle::rayDistance).Min(0)
+        .Add("rayDistance", &Obstacle::rayDistance)
+        .Min(0)
         .Add("maxDistanceFromCamera", &Obstacle::maxDistanceFromCamera)
         .Add("bVisualizeRay", &Obstacle::bVisualizeRay)
         .Add("movingPartsParent", &Obstacle::movingPartsParent);

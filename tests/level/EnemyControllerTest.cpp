@@ -18,8 +18,8 @@ class EnemyControllerTest : public GameTest {
 protected:
     void Load(glm::vec3 enemyAt) {
         json enemy = {{"template", "ChasingEnemy"}, {"name", "Enemy"}, {"position", {enemyAt.x, enemyAt.y, enemyAt.z}}};
-        game.LoadScene(CrowdLevel({{"CrowdController", {{"initialCrowdSize", 0}, {"crowdSpeed", 0}}}}, 60,
-                                  json::array({enemy})));
+        game.LoadScene(
+            CrowdLevel({{"CrowdController", {{"initialCrowdSize", 0}, {"crowdSpeed", 0}}}}, 60, json::array({enemy})));
         ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
         game.Frame();
     }

@@ -16,9 +16,9 @@ namespace herd::test {
 
 // An obstacle template of the game as a root object named `name`, its slide set
 // from local x `startX` to `targetX`, with Obstacle fields overridden.
-inline nlohmann::json ObstacleFromTemplate(const std::string& templateName, const std::string& name,
-                                           glm::vec3 position, nlohmann::json fields = nlohmann::json::object(),
-                                           float startX = -4.0f, float targetX = 4.0f, float yawDegrees = 0.0f) {
+inline nlohmann::json ObstacleFromTemplate(const std::string& templateName, const std::string& name, glm::vec3 position,
+                                           nlohmann::json fields = nlohmann::json::object(), float startX = -4.0f,
+                                           float targetX = 4.0f, float yawDegrees = 0.0f) {
     nlohmann::json o;
     std::string error;
     EXPECT_TRUE(ReadJsonFile(AssetsDir() / ("templates/" + templateName + ".json"), o, error)) << error;

@@ -121,8 +121,7 @@ TEST_F(ObstacleTest, AnUnrotatedObstacleLooksAlongPlusXWhereverItsTargetLies) {
     for (const Case c : {Case{-4, 4, 0}, Case{4, -4, 0}, Case{-4, 4, 90}, Case{4, -4, 30}}) {
         SCOPED_TRACE(testing::Message() << c.startX << " -> " << c.targetX << ", yaw " << c.yaw);
         Load({ObstacleFromTemplate("SlidingBlock", "O", {0, 0.6f, 10}, json::object(), c.startX, c.targetX, c.yaw)});
-        const glm::vec3 expected =
-            c.yaw == 0.0f ? glm::vec3(1, 0, 0) : glm::normalize(Target() - Moving());
+        const glm::vec3 expected = c.yaw == 0.0f ? glm::vec3(1, 0, 0) : glm::normalize(Target() - Moving());
         Start();
         EXPECT_NEAR(glm::distance(O().RayDirection(), expected), 0.0f, kTol);
         O().ChangeDirection();
@@ -174,8 +173,8 @@ TEST_F(ObstacleTriggerTest, PlayerPersonsAreKnockedOutAndEnemyPersonsPassWithout
         SCOPED_TRACE(type);
         // A standing bar across the middle of a standing crowd of 10.
         json bar = ObstacleFromTemplate("SpinningBar", "O", {0, 0.6f, 0}, {{"bShouldRotate", false}});
-        game.LoadScene(CrowdLevel({{"CrowdController", {{"crowdType", type}, {"crowdSpeed", 0}}}}, 60,
-                                  json::array({bar})));
+        game.LoadScene(
+            CrowdLevel({{"CrowdController", {{"crowdType", type}, {"crowdSpeed", 0}}}}, 60, json::array({bar})));
         ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
         game.Frames(10);
         const bool player = std::string(type) == "Player";
