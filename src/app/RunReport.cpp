@@ -52,6 +52,10 @@ void RunReport::Take(const JournalEntry& entry) {
                               {"count", data.at("count")}});
     } else if (entry.kind == "multiplier") {
         multiplier_ = data.at("value");
+    } else if (entry.kind == "obstacle") {
+        obstacles_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
+    } else if (entry.kind == "enemy") {
+        enemies_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
     }
 }
 
@@ -139,6 +143,8 @@ json RunReport::ToJson(int fps) const {
     report["gates"] = gates_;
     report["result"] = result_;
     report["multiplier"] = multiplier_;
+    report["obstacles"] = obstacles_;
+    report["enemies"] = enemies_;
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

@@ -17,7 +17,8 @@ class Runtime;
 
 // Records what a run did, for the headless runner's JSON report: every event
 // raise, every scene that became current, every log line, the player crowd's size
-// every wall piece placed and ended, every gate passed, the level's result and its multiplier
+// every wall piece placed and ended, every gate passed, every obstacle's reversals and
+// switch-off, every enemy's show, chase, stop and end, the level's result and its multiplier
 // earned, all from the run journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
@@ -63,6 +64,8 @@ private:
     nlohmann::json crowdPath_ = nlohmann::json::array();
     nlohmann::json walls_ = nlohmann::json::array();
     nlohmann::json gates_ = nlohmann::json::array();
+    nlohmann::json obstacles_ = nlohmann::json::array();
+    nlohmann::json enemies_ = nlohmann::json::array();
     // The current scene's player crowd, as its first size entry named it; read-only,
     // so it is kept as a pointer with the crowd's life token rather than a Handle.
     const CrowdController* playerCrowd_ = nullptr;

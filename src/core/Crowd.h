@@ -1,11 +1,17 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "core/GameEnums.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Handle.h"
 
 namespace herd {
 
 class SceneObject;
+class TextLabel;
 
 // What the game state and the level elements know of a crowd: its kind, its size,
 // its speed and the operations level elements call on it. The crowd itself
@@ -21,6 +27,14 @@ public:
     virtual int CrowdSize() const = 0;
     virtual float CrowdSpeed() const = 0;
     virtual void SetCrowdSpeed(float speed) = 0;
+
+    // What the enemy chase reads and drives: the crowd's centre, its persons and
+    // count label, and its follow body's moves.
+    virtual glm::vec3 CameraFollowOrigin() const = 0;
+    virtual const std::vector<Handle<SceneObject>>& PersonList() const = 0;
+    virtual TextLabel* CrowdInfoText() const = 0;
+    virtual void MoveCrowd(const glm::vec3& velocityDirection) = 0;
+    virtual void StopCrowd() = 0;
 };
 
 }  // namespace herd

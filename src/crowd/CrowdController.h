@@ -36,13 +36,14 @@ public:
     bool IsCrowdHasEmptySlots() const override;
 
     // Movement
-    void MoveCrowd(const glm::vec3& velocityDirection);
-    void StopCrowd();
+    void MoveCrowd(const glm::vec3& velocityDirection) override;
+    void StopCrowd() override;
+    glm::vec3 CameraFollowOrigin() const override { return cameraFollowOrigin; }
 
     ECrowdType CrowdType() const override { return crowdType; }
     int CrowdSize() const override { return static_cast<int>(filledPositionsList.size()); }
-    const std::vector<Handle<SceneObject>>& PersonList() const { return personList; }
-    TextLabel* CrowdInfoText() const;
+    const std::vector<Handle<SceneObject>>& PersonList() const override { return personList; }
+    TextLabel* CrowdInfoText() const override;
     SceneObject* DebugOrigin() const { return debugOrigin.Get(); }
     float CrowdSpeed() const override { return crowdSpeed; }
     void SetCrowdSpeed(float speed) override { crowdSpeed = speed; }

@@ -6,6 +6,8 @@
 #include "level/Gate.h"
 #include "level/GateCollider.h"
 #include "level/FinishLineCollider.h"
+#include "level/Obstacle.h"
+#include "level/ObstacleCollider.h"
 #include "level/TrackLayout.h"
 #include "platform/scene/ComponentRegistry.h"
 
@@ -19,6 +21,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Register<TrackLayout>("TrackLayout");
     registry.Register<Gate>("Gate");
     registry.Register<GateCollider>("GateCollider");
+    registry.Register<Obstacle>("Obstacle");
+    registry.Register<ObstacleCollider>("ObstacleCollider");
 }
 
 }  // namespace herd

@@ -1,0 +1,50 @@
+#include "level/ObstacleCollider.h"
+
+#include "core/ConstantContainer.h"
+#include "core/Crowd.h"
+#include "level/Obstacle.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/SceneChecks.h"
+
+namespace herd {
+
+namespace {
+
+SceneObject* BurstHolder(const SceneObject& collider) {
+    SceneObject* parent = collider.Parent();
+    SceneObject* root = parent ? parent->Parent() : nullptr;
+    return root ? root->Child(2) : nullptr;
+}
+
+}  // namespace
+
+void ObstacleCollider::DeclareFields(FieldList<ObstacleCollider>& f) {
+    f.Check([](const ObstacleCollider& c, CheckReport& report) {
+        bool trigger = false;
+        for (const auto& component : c.Object().Components())
+            if (auto* volume = dynamic_cast<const Collider*>(component.get())) trigger = trigger || volume->IsTrigger();
+        if (!trigger) report.Problem("no trigger collider on its object (the volume that hits persons)");
+        SceneObject* burst = BurstHolder(c.Object());
+        if (!burst || !burst->GetComponent<ParticleSystem>())
+            report.Problem("no ParticleSystem on child 2 of its grandparent (the burst played on a hit)");
+    });
+}
+
+void ObstacleCollider::OnFirstFrame() {
+    SceneObject* burst = BurstHolder(Object());
+    particle = HandleOf(burst ? burst->GetComponent<ParticleSystem>() : nullptr);
+}
+
+void ObstacleCollider::OnTriggerEntry(Collider& other) {
+    SceneObject& carrier = other.Object();
+    if (!carrier.CompareTag(ConstantContainer::TagNames::PLAYER) || carrier.ChildCount() < 1) return;
+    SceneObject* person = carrier.Child(0);
+    if (Crowd* crowd = carrier.GetComponentInParent<Crowd>()) crowd->RemoveFromCrowd(*person);
+    if (ParticleSystem* burst = particle.Get()) {
+        burst->GetTransform().SetPosition(carrier.GetTransform().Position());
+        burst->Play();
+    }
+}
+
+}  // namespace herd
