@@ -127,7 +127,7 @@ void CheckElement(const UIManager& manager, const TreeElement& element, std::set
                   CheckReport& report) {
     std::size_t reached = 0;
     SceneObject* at = Walk(manager.gameCanvas.Get(), element.path, &reached);
-    const std::string where = "gameCanvas: " + PathText(element.path) + " (" + element.field + ")";
+    const std::string where = PathText(element.path) + " (" + element.field + ")";
     if (!at) {
         // Everything below a missing child is missing too: name the child once.
         const std::string gap = PathText(std::span(element.path).first(reached + 1));
@@ -157,9 +157,9 @@ void UIManager::DeclareFields(FieldList<UIManager>& f) {
         std::set<std::string> missing;
         for (const TreeElement& element : Tree()) CheckElement(manager, element, missing, report);
         if (SceneObject* win = Walk(manager.gameCanvas.Get(), std::vector{2, 1, 2, 0}); win && win->ActiveSelf())
-            report.Problem("gameCanvas: 2/1/2/0 (winGameParent) must start hidden");
+            report.Problem("2/1/2/0 (winGameParent) must start hidden");
         if (SceneObject* lose = Walk(manager.gameCanvas.Get(), std::vector{2, 1, 2, 1}); lose && lose->ActiveSelf())
-            report.Problem("gameCanvas: 2/1/2/1 (loseGameParent) must start hidden");
+            report.Problem("2/1/2/1 (loseGameParent) must start hidden");
     });
 }
 
