@@ -218,5 +218,20 @@ TEST_F(UIManagerTest, ShowingAndHidingTheScreensIsJournalled) {
     }
 }
 
+TEST_F(UIManagerTest, ASecondScreenManagerRemovesItsObjectAndTheScreensAnswerOnce) {
+    JournalSubscription journal = Listen();
+    TestGame game;
+    json again = {{{"name", "UIAgain"}, {"components", {{{"type", "UIManager"}, {"gameCanvas", "Kit/GameCanvas"}}}}}};
+    Load(game, ScreensLevel(3, json::object(), again));
+    EXPECT_EQ(game.CurrentScene().Find("UIAgain"), nullptr);
+    ASSERT_TRUE(UIManager::instance.Get());
+    EXPECT_EQ(&UIManager::instance->Object(), game.CurrentScene().Find("Kit/UI"));
+    screens.clear();
+    events.clear();
+    ClickOn(game, kStartButton);
+    EXPECT_EQ(events, std::vector<std::string>{"OnGameStart"});
+    EXPECT_EQ(screens, (std::vector<json>{{{"name", "preGame"}, {"shown", false}}}));
+}
+
 }  // namespace
 }  // namespace herd::test
