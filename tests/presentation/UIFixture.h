@@ -26,7 +26,7 @@ inline const std::string kResultPanel = kWinScreen + "/ResultPanel";
 inline const std::string kTotalCoinText = kScreens + "NonRestricted/TotalCoins/TotalCoinText";
 
 // A level on the level kit: a track and a standing player crowd of `crowdSize`,
-// with overrides of the kit's parts (keys as in a scene file's "overrides").
+// with overrides of what the kit places (keys as in a scene file's "overrides").
 inline nlohmann::json ScreensLevel(int crowdSize, nlohmann::json kitOverrides = nlohmann::json::object(),
                                    nlohmann::json extraObjects = nlohmann::json::array()) {
     using nlohmann::json;
