@@ -4,6 +4,7 @@
 #include "presentation/CameraManager.h"
 #include "presentation/HapticManager.h"
 #include "presentation/StoreManager.h"
+#include "presentation/UIManager.h"
 
 namespace herd {
 
@@ -11,6 +12,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CameraManager>("CameraManager");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
+    registry.Register<UIManager>("UIManager");
 }
 
 }  // namespace herd

@@ -1,0 +1,87 @@
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/RunHerdline.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The game's screen tree written out in the scene (so a case can break it) and a
+// screen manager pointing at it.
+json Level() {
+    json screens = ReadJson(AssetsDir() / "templates/GameCanvas.json");
+    screens["name"] = "Screens";
+    json objects = {{{"name", "UI"}, {"components", {{{"type", "UIManager"}, {"gameCanvas", "Screens"}}}}},
+                    screens};
+    return {{"name", "Level"}, {"objects", objects}};
+}
+
+// The element at child indices below the tree's root.
+json& At(json& level, std::initializer_list<int> path) {
+    json* at = &level["objects"][1];
+    for (int index : path) at = &(*at)["children"][index];
+    return *at;
+}
+
+TEST(UIChecks, EveryElementOfTheScreenTreeIsThereAndCarriesWhatItMust) {
+    const std::string result = "Screens/InGameCanvas/Restricted/EndGame/WinScreen/ResultPanel/Result";
+    struct Case {
+        const char* what;
+        std::function<void(json& level)> breakIt;
+        std::vector<std::string> lines;  // after "<file>: "; empty: the level passes
+    };
+    const Case cases[] = {
+        {"the sound tree", [](json&) {}, {}},
+        {"no tree", [](json& l) { l["objects"][0]["components"][0].erase("gameCanvas"); },
+         {"UI: UIManager.gameCanvas: not set"}},
+        {"a text element without its text", [](json& l) { At(l, {2, 1, 2, 0, 4, 4}).erase("components"); },
+         {"UI: UIManager.gameCanvas: 2/1/2/0/4/4 (resultCointText): \"" + result + "\" carries no ScreenText"}},
+        {"a button without its button", [](json& l) { At(l, {2, 0, 1, 2}).erase("components"); },
+         {"UI: UIManager.gameCanvas: 2/0/1/2 (restartButton): "
+          "\"Screens/InGameCanvas/NonRestricted/TopButtons/RestartButton\" carries no Button"}},
+        {"a result panel cut short", [](json& l) {
+             json& kids = At(l, {2, 1, 2, 0, 4})["children"];
+             kids = json::array({kids[0], kids[1]});
+         },
+         {"UI: UIManager.gameCanvas: 2/1/2/0/4/3 (multiplierText): no child 2/1/2/0/4/3 below \"Screens\"",
+          "UI: UIManager.gameCanvas: 2/1/2/0/4/4 (resultCointText): no child 2/1/2/0/4/4 below \"Screens\""}},
+        {"no level screen at all", [](json& l) { At(l, {})["children"].erase(2); },
+         {"UI: UIManager.gameCanvas: 2 (inGameCanvas): no child 2 below \"Screens\""}},
+        {"a win screen shown from the start", [](json& l) { At(l, {2, 1, 2, 0})["active"] = true; },
+         {"UI: UIManager.gameCanvas: 2/1/2/0 (winGameParent) must start hidden"}},
+        {"a lose screen shown from the start", [](json& l) { At(l, {2, 1, 2, 1}).erase("active"); },
+         {"UI: UIManager.gameCanvas: 2/1/2/1 (loseGameParent) must start hidden"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        json level = Level();
+        c.breakIt(level);
+        const fs::path file = dir.Path() / "level.json";
+        std::ofstream(file) << level.dump();
+        RunResult run = RunHerdline("validate " + file.string());
+        EXPECT_EQ(run.exitCode, c.lines.empty() ? 0 : 1) << c.what << "\n" << run.output;
+        std::vector<std::string> expected;
+        for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
+        expected.push_back("1 file checked, " + std::to_string(c.lines.size()) +
+                           (c.lines.size() == 1 ? " problem" : " problems"));
+        EXPECT_EQ(Lines(run.output), expected) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace herd::test

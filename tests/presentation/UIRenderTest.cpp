@@ -1,0 +1,132 @@
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/EventManager.h"
+#include "level/EndLevelManager.h"
+#include "platform/ui/Canvas.h"
+#include "presentation/UIFixture.h"
+#include "support/Pictures.h"
+
+namespace herd::test {
+namespace {
+
+// A text the screen should show: its element (a screen text, or a button's label)
+// and what it reads.
+struct Reading {
+    std::string path;
+    std::string text;
+};
+
+class UIRenderTest : public GameTest {
+protected:
+    void SetUp() override {
+        std::string why;
+        display = OpenHeadless({540, 960}, why);
+        if (!display && why.starts_with("FAIL")) FAIL() << why;
+        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
+        game.GetRuntime().SetScreenSize(screen);
+        game.Settings().SetInt("Coins", 100);
+        game.LoadScene(ScreensLevel(12));
+        ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
+    }
+
+    FrameImage Picture(const std::string& name) {
+        display->Draw(game.CurrentScene());
+        FrameImage image = display->Capture();
+        if (const char* keep = std::getenv("HERDLINE_KEEP_PICTURES")) {
+            std::string error;
+            EXPECT_TRUE(WritePng(image, std::string(keep) + "/" + name + ".png", error)) << error;
+        }
+        return image;
+    }
+
+    // The element's text, its colour and its rectangle on the screen.
+    struct Element {
+        std::string text;
+        Color color;
+        ScreenRect rect;
+    };
+    Element ElementAt(const std::string& path) {
+        SceneObject& object = *game.CurrentScene().Find(path);
+        if (auto* text = object.GetComponent<ScreenText>()) return {text->Text(), text->GetColor(), text->Rect(screen)};
+        // A button's label: one line across its middle.
+        auto* button = object.GetComponent<Button>();
+        ScreenRect band = button->Rect(screen);
+        const float half = button->fontSize * button->GetCanvas()->Scale(screen) * 0.5f;
+        band.min.y = band.Center().y - half;
+        band.max.y = band.min.y + 2.0f * half;
+        return {button->label, button->labelColor, band};
+    }
+    // Pixels of the rectangle within a small distance of the colour: the letters'
+    // fill (their rim is dark, the backdrops are other colours).
+    static int PixelsOf(const FrameImage& image, const ScreenRect& rect, Color color) {
+        int n = 0;
+        for (int y = int(rect.min.y); y < int(rect.max.y); ++y)
+            for (int x = int(rect.min.x); x < int(rect.max.x); ++x) {
+                Color c = image.At({x, y});
+                n += std::abs(c.r - color.r) < 0.1f && std::abs(c.g - color.g) < 0.1f && std::abs(c.b - color.b) < 0.1f;
+            }
+        return n;
+    }
+    void ExpectShows(const FrameImage& image, const std::vector<Reading>& readings,
+                     const std::vector<std::string>& absent) {
+        for (const Reading& r : readings) {
+            SCOPED_TRACE(r.path);
+            Element e = ElementAt(r.path);
+            EXPECT_EQ(e.text, r.text);
+            EXPECT_GT(PixelsOf(image, e.rect, e.color), 60) << "letters in its colour";
+        }
+        // The texts of screens that are not up leave no letters in their place.
+        for (const std::string& path : absent) {
+            Element hidden = ElementAt(path);
+            EXPECT_LT(PixelsOf(image, hidden.rect, hidden.color), 10) << path << " is not shown";
+        }
+    }
+
+    TestGame game;
+    std::unique_ptr<Display> display;
+    const glm::vec2 screen{540, 960};
+};
+
+TEST_F(UIRenderTest, ThePreGameScreenSaysHowToStart) {
+    game.Frame();
+    FrameImage image = Picture("pre_game");
+    ExpectShows(image,
+                {{kStartButton, "TAP TO START"},
+                 {kPreGame + "/Tutorial", "DRAW LINES TO GUIDE THE CROWD"},
+                 {kRestartButton, "RESTART"}},
+                {kWinScreen + "/Title"});
+}
+
+TEST_F(UIRenderTest, TheWinScreenShowsTheCoinsItPays) {
+    ClickOn(game, kStartButton);
+    EndLevelManager::Instance->SetTotalMultiplierEarned(1.5f);
+    EventManager::EndLevelPreparationsEndEvent();
+    EventManager::WinEvent();
+    game.Frames(70);  // the camera has reached the closing view
+    FrameImage image = Picture("win");
+    ExpectShows(image,
+                {{kWinScreen + "/Title", "LEVEL COMPLETE"},
+                 {kResultPanel + "/EarnedCoins", "12"},
+                 {kResultPanel + "/Multiplier", "x1.5"},
+                 {kResultPanel + "/Result", "18"},
+                 {kTotalCoinText, "100"},
+                 {kNextLevelButton, "NEXT LEVEL"}},
+                {kLoseScreen + "/Title", kStartButton});
+}
+
+TEST_F(UIRenderTest, TheLoseScreenOffersARetry) {
+    ClickOn(game, kStartButton);
+    EventManager::LoseEvent();
+    game.Frames(70);
+    FrameImage image = Picture("lose");
+    ExpectShows(image, {{kLoseScreen + "/Title", "LEVEL FAILED"}, {kRetryButton, "RETRY"}, {kRestartButton, "RESTART"}},
+                {kWinScreen + "/Title", kStartButton});
+}
+
+}  // namespace
+}  // namespace herd::test
