@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include "core/ConstantContainer.h"
 #include "crowd/CrowdController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Runtime.h"
@@ -10,10 +11,14 @@ using nlohmann::json;
 
 namespace {
 constexpr long long kPathEvery = 10;
+
+json NoScreenShown() { return json{{"preGame", false}, {"win", false}, {"lose", false}}; }
 }  // namespace
 
 RunReport::RunReport(Runtime& runtime)
-    : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
+    : runtime_(runtime),
+      screens_(NoScreenShown()),
+      subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
 
 // Entries of no scene (event raises, log lines) are the whole process's, as the
 // events hub and the log are; the others count only from this runtime's scene.
@@ -48,6 +53,13 @@ void RunReport::Take(const JournalEntry& entry) {
                               {"count", data.at("count")}});
     } else if (entry.kind == "multiplier") {
         multiplier_ = data.at("value");
+    } else if (entry.kind == "analytics") {
+        json record{{"frame", Frame()}, {"kind", data.at("kind")}};
+        if (data.contains("name")) record["name"] = data["name"];
+        analytics_.push_back(std::move(record));
+    } else if (entry.kind == "screen") {
+        const std::string name = data.value("name", "");
+        if (screens_.contains(name) && data.value("shown", json()).is_boolean()) screens_[name] = data["shown"];
     }
 }
 
@@ -74,6 +86,7 @@ void RunReport::NoteScene(const json& data) {
     result_ = "running";
     resultFrame_.reset();
     multiplier_ = nullptr;
+    screens_ = NoScreenShown();
 }
 
 void RunReport::NoteCrowdSize(const JournalEntry& entry) {
@@ -135,6 +148,9 @@ json RunReport::ToJson(int fps) const {
     report["gates"] = gates_;
     report["result"] = result_;
     report["multiplier"] = multiplier_;
+    report["analytics"] = analytics_;
+    report["screens"] = screens_;
+    report["coins"] = runtime_.Settings().GetInt(ConstantContainer::StoredSettingNames::COIN, 0);
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

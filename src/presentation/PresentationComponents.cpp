@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/CameraManager.h"
 #include "presentation/HapticManager.h"
+#include "presentation/SDKManager.h"
 #include "presentation/StoreManager.h"
 
 namespace herd {
@@ -11,6 +12,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CameraManager>("CameraManager");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
+    registry.Register<SDKManager>("SDKManager");
 }
 
 }  // namespace herd
