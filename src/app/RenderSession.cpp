@@ -38,7 +38,8 @@ void RenderSession::SampleInput() {
 }
 
 void RenderSession::PassOnVisibility() {
-    if (display_->IsShown() == shown_) return;
+    // A headless surface is never on screen: it has no visibility to tell.
+    if (display_->IsHeadless() || display_->IsShown() == shown_) return;
     shown_ = display_->IsShown();
     runtime_.Social().SetGameShown(shown_);
 }
