@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/services/LocalAnalyticsClient.h"
 #include "presentation/PresentationComponents.h"
 
 namespace herd {
@@ -49,6 +50,8 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
     RegisterAllComponents(host->registry_);
     host->runtime_ = std::make_unique<Runtime>(*host->project_, *host->settings_, host->registry_);
     host->runtime_->SetPhysics(std::make_unique<PhysicsWorld>(*host->project_));
+    if (dataDir)
+        host->runtime_->SetAnalytics(std::make_unique<LocalAnalyticsClient>(*dataDir / LocalAnalyticsClient::kFileName));
     return host;
 }
 

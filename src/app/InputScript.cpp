@@ -1,5 +1,7 @@
 #include "app/InputScript.h"
 
+#include "app/ScreenClick.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -29,13 +31,6 @@ bool ReadPair(const json& value, glm::vec2& out) {
 // A name from the script, quoted with what is not printable escaped.
 std::string Quoted(const std::string& text) { return QuoteText(text, 200); }
 
-// The first active screen element on a canvas whose object has that name, in scene order.
-const ScreenElement* ElementNamed(const Scene& scene, const std::string& name) {
-    for (const ScreenElement* element : scene.FindAll<ScreenElement>())
-        if (element->IsActive() && element->GetCanvas() && element->Object().Name() == name) return element;
-    return nullptr;
-}
-
 }  // namespace
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, std::string& error) {
@@ -60,7 +55,7 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         if (!entry.is_object()) return fail("expected an object such as {\"frame\": 30, \"down\": [x, y]}");
         for (auto& [key, value] : entry.items())
             if (key != "frame" && key != "down" && key != "move" && key != "up" && key != "world" && key != "start" &&
-                key != "click")
+                key != "click" && key != "hide" && key != "show")
                 return fail(PrintableText(key, 80) + ": unknown key");
         auto frame = entry.find("frame");
         if (frame == entry.end() || !frame->is_number_integer() || frame->get<long long>() < 0)
@@ -70,10 +65,17 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
         action.entry = i;
         const int kinds = static_cast<int>(entry.contains("down")) + static_cast<int>(entry.contains("move")) +
                           static_cast<int>(entry.contains("up")) + static_cast<int>(entry.contains("start")) +
-                          static_cast<int>(entry.contains("click"));
-        if (kinds != 1) return fail("expected exactly one of \"down\", \"move\", \"up\", \"click\" or \"start\"");
+                          static_cast<int>(entry.contains("click")) + static_cast<int>(entry.contains("hide")) +
+                          static_cast<int>(entry.contains("show"));
+        if (kinds != 1)
+            return fail("expected exactly one of \"down\", \"move\", \"up\", \"click\", \"start\", \"hide\" or \"show\"");
+        const char* visibility = entry.contains("hide") ? "hide" : entry.contains("show") ? "show" : nullptr;
+        if (visibility && entry.contains("world")) return fail(std::string("world: a \"") + visibility + "\" has no position");
         const json* click = entry.contains("click") ? &entry["click"] : nullptr;
-        if (auto start = entry.find("start"); start != entry.end()) {
+        if (visibility) {
+            if (entry[visibility] != true) return fail(std::string(visibility) + ": expected true");
+            action.kind = entry.contains("hide") ? Kind::Hide : Kind::Show;
+        } else if (auto start = entry.find("start"); start != entry.end()) {
             if (*start != true) return fail("start: expected true");
             action.kind = Kind::StartGame;
         } else if (auto up = entry.find("up"); up != entry.end()) {
@@ -123,6 +125,7 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
 
 bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) const {
     Pointer& pointer = runtime.GetPointer();
+    startClicker_.BeforeFrame(runtime);
     // The actions are in frame order: only those of the frame before and of this one are read.
     auto byFrame = [](const Action& a, long long f) { return a.frame < f; };
     auto previous = std::lower_bound(actions_.begin(), actions_.end(), frame - 1, byFrame);
@@ -134,7 +137,12 @@ bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) co
     for (auto it = current; it != next; ++it) {
         const Action& action = *it;
         if (action.kind == Kind::StartGame) {
-            EventManager::GameStartEvent();
+            // The start button when the screen has one; else the start it would raise.
+            if (!startClicker_.Click(runtime, kStartButtonName)) EventManager::GameStartEvent();
+            continue;
+        }
+        if (action.kind == Kind::Hide || action.kind == Kind::Show) {
+            runtime.Social().SetGameShown(action.kind == Kind::Show);
             continue;
         }
         if (action.kind == Kind::Up) {
@@ -143,7 +151,7 @@ bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) co
         }
         glm::vec2 pixel = action.screen.value_or(glm::vec2(0.0f));
         if (!action.element.empty()) {
-            const ScreenElement* element = ElementNamed(runtime.CurrentScene(), action.element);
+            const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), action.element);
             if (!element) {
                 error = fileName_ + ": [" + std::to_string(action.entry) + "]: click: no active screen element named " +
                         Quoted(action.element) + " at frame " + std::to_string(frame);

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "app/ScreenClick.h"
+
 namespace herd {
 
 class Runtime;
@@ -17,13 +19,15 @@ class Runtime;
 // in screen pixels with (0, 0) at the bottom left, or with a ground point instead:
 //   {"frame": 30, "down": {"world": [x, z]}}  (or "down": true, "world": [x, z])
 // meaning the screen point where that ground point appears through the main
-// camera at that frame. {"frame": 1, "start": true} presses start (raises the
-// game's start event) before that frame. {"frame": F, "click": ...} presses on
+// camera at that frame. {"frame": 1, "start": true} clicks the start button
+// (or, on a screen without one, raises the game's start event as it would).
+// {"frame": F, "hide": true} / {"frame": F, "show": true} tell the social client
+// that the game was covered / shown again. {"frame": F, "click": ...} presses on
 // frame F and releases on the next; it takes a pixel, a ground point, or the name
 // of an object with an active screen element ("click": "Settings": its centre).
 class InputScript {
 public:
-    enum class Kind { Down, Move, Up, StartGame, Click };
+    enum class Kind { Down, Move, Up, StartGame, Click, Hide, Show };
     struct Action {
         long long frame = 0;
         Kind kind = Kind::Move;
@@ -50,6 +54,7 @@ public:
 private:
     std::vector<Action> actions_;  // in frame order
     std::string fileName_;
+    mutable ScreenClicker startClicker_;  // a start press releases on the next frame
 };
 
 }  // namespace herd

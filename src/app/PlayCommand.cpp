@@ -17,8 +17,8 @@ constexpr const char* kPlayHelp = R"(usage: herdline play [options]
 
 Plays the game from the logo scene in a window, at real time, with the mouse or
 a touch screen. With no display (or with --headless) it says so in one line and
-runs the same game headless in frames of 1/60 s, starting play by itself 1 s
-after the first level started, and prints what happened.
+runs the same game headless in frames of 1/60 s, played by the autoplayer (it
+clicks the start, next-level and retry buttons), and prints what happened.
 
   --level N         start in the level scene of level N (logo and loading skipped)
   --scene PATH      start in this scene file

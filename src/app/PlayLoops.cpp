@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/RenderSession.h"
@@ -15,7 +16,8 @@ namespace herd {
 
 namespace {
 
-constexpr double kAutoStartDelay = 1.0;  // seconds of game time after the level started
+// While paused the loop wakes at least this often (a window event wakes it sooner).
+constexpr int kPausedWaitMs = 500;
 constexpr double kFrameTime = 1.0 / 60.0;
 
 // Prints scene changes and event raises as they happen, and counts the raises.
@@ -28,14 +30,6 @@ public:
 
     double Now() const { return runtime_.GetTime().ScaledTime(); }
     int Events() const { return events_; }
-    // Until the start button exists, play starts by itself 1 s into each level:
-    // raises the game's start once per level when that time has come.
-    bool StartPlayWhenDue() {
-        if (startRaised_ || !levelStart_ || Now() < *levelStart_ + kAutoStartDelay - 1e-9) return false;
-        startRaised_ = true;
-        EventManager::GameStartEvent();
-        return true;
-    }
 
 private:
     void Take(const JournalEntry& entry) {
@@ -46,18 +40,12 @@ private:
         } else if (entry.kind == "event") {
             const std::string name = entry.data.at("name");
             ++events_;
-            if (name == EventManager::OnSceneStart.Name()) {
-                levelStart_ = Now();
-                startRaised_ = false;
-            }
             std::printf("  %6.2f s  event %s\n", Now(), name.c_str());
         }
     }
 
     Runtime& runtime_;
     int events_ = 0;
-    std::optional<double> levelStart_;
-    bool startRaised_ = false;
     JournalSubscription subscription_;  // last: ends first
 };
 
@@ -90,11 +78,16 @@ int RunWindowedPlay(GameHost& host, RenderSession& window) {
     Clock::time_point last = Clock::now();
     while (!window.Closed() && !runtime.Failed() && window.CaptureError().empty()) {
         if (stopAfter && runtime.GetTime().FrameCount() >= *stopAfter) break;
+        if (window.Paused()) {
+            // Hidden and standing still: no frames, just wait for the window to come back.
+            window.WaitWhilePaused(kPausedWaitMs);
+            last = Clock::now();
+            continue;
+        }
         if (pace) std::this_thread::sleep_until(last + frameTime);
         Clock::time_point now = Clock::now();
         runtime.Frame(std::chrono::duration<double>(now - last).count());
         last = now;
-        log.StartPlayWhenDue();
     }
     std::printf("herdline play: %lld frames, %s s of game time, %d events\n", runtime.GetTime().FrameCount(),
                 ShortNumber(log.Now()).c_str(), log.Events());
@@ -115,17 +108,16 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds)
         runtime.SetScreenSize(glm::vec2(render.screen));
     }
     PlayLog log(runtime);
+    Autoplayer autoplayer(runtime);  // nobody is there to press the buttons
     const double dt = kFrameTime;
     long long frames = render.stopAfterFrames.value_or(static_cast<long long>(seconds * 60 + 0.5));
-    bool started = false;
     for (long long i = 0; i < frames && !runtime.Failed(); ++i) {
+        autoplayer.BeforeFrame();
         runtime.Frame(dt);
         if (rendering && !rendering->CaptureError().empty()) break;
-        started = log.StartPlayWhenDue() || started;
     }
-    std::printf("herdline play: ran headless for %lld frames (%s s of game time): %d events%s\n",
-                runtime.GetTime().FrameCount(), ShortNumber(log.Now()).c_str(), log.Events(),
-                started ? ", play started automatically" : "");
+    std::printf("herdline play: ran headless for %lld frames (%s s of game time): %d events, played by the autoplayer\n",
+                runtime.GetTime().FrameCount(), ShortNumber(log.Now()).c_str(), log.Events());
     return Finish(runtime, rendering.get());
 }
 

@@ -8,11 +8,13 @@ class GameHost;
 class RenderSession;
 
 // The game in a window at real time until the window closes (or the
-// --screenshot-after frame count is reached). Returns the exit code.
+// --screenshot-after frame count is reached); the start button starts play. While
+// the window is hidden and the game paused it draws nothing and sleeps on the
+// window's events. Returns the exit code.
 int RunWindowedPlay(GameHost& host, RenderSession& window);
 
 // The game with no display: fixed 1/60 s frames for `seconds` of game time,
-// with the start of play raised automatically 1 s after the first level started.
+// played by the autoplayer (it clicks the start, next-level and retry buttons).
 // Draws (headless) only when frames are to be written. Returns the exit code.
 int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds);
 

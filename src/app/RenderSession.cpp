@@ -33,7 +33,23 @@ RenderSession::~RenderSession() {
 
 void RenderSession::SampleInput() {
     if (!display_->PollEvents(runtime_.GetPointer())) closed_ = true;
+    PassOnVisibility();
     runtime_.SetScreenSize(glm::vec2(display_->Size()));
+}
+
+void RenderSession::PassOnVisibility() {
+    // A headless surface is never on screen: it has no visibility to tell.
+    if (display_->IsHeadless() || display_->IsShown() == shown_) return;
+    shown_ = display_->IsShown();
+    runtime_.Social().SetGameShown(shown_);
+}
+
+bool RenderSession::Paused() const { return !shown_ && runtime_.GetTime().TimeScale() == 0.0f; }
+
+void RenderSession::WaitWhilePaused(int timeoutMs) {
+    display_->WaitForEvent(timeoutMs);
+    if (!display_->PollEvents(runtime_.GetPointer())) closed_ = true;
+    PassOnVisibility();
 }
 
 void RenderSession::Render(Scene& scene) {

@@ -33,10 +33,17 @@ public:
     bool DrewAnyFrame() const { return frames_ > 0; }
     const FrameCapture& Capture() const { return capture_; }
     Display& GetDisplay() { return *display_; }
+    // The window is hidden and the game stands still (time scale 0): nothing new to draw.
+    bool Paused() const;
+    // While paused: sleeps on the window's events (at most `timeoutMs`), then takes them,
+    // as a frame would, so showing the window again reaches the game.
+    void WaitWhilePaused(int timeoutMs);
 
 private:
     RenderSession(Runtime& runtime, std::unique_ptr<Display> display, const RenderOptions& options);
     void SampleInput();
+    // Tells the social client when the window was hidden or shown again.
+    void PassOnVisibility();
     void Render(Scene& scene);
 
     Runtime& runtime_;
@@ -45,6 +52,7 @@ private:
     RenderStats max_;
     long long frames_ = 0;
     bool closed_ = false;
+    bool shown_ = true;
     std::string captureError_;
 };
 

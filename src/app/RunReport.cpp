@@ -1,5 +1,6 @@
 #include "app/RunReport.h"
 
+#include "core/ConstantContainer.h"
 #include "crowd/CrowdController.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Runtime.h"
@@ -10,10 +11,14 @@ using nlohmann::json;
 
 namespace {
 constexpr long long kPathEvery = 10;
+
+json NoScreenShown() { return json{{"preGame", false}, {"win", false}, {"lose", false}}; }
 }  // namespace
 
 RunReport::RunReport(Runtime& runtime)
-    : runtime_(runtime), subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {
+    : runtime_(runtime),
+      screens_(NoScreenShown()),
+      subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {
     // The settings were opened with the runtime, before anyone listened: their warnings come first.
     for (const std::string& line : runtime_.Settings().StartupWarnings())
         log_.push_back(json{{"frame", Frame()}, {"level", "warning"}, {"text", line}});
@@ -56,6 +61,13 @@ void RunReport::Take(const JournalEntry& entry) {
         obstacles_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
     } else if (entry.kind == "enemy") {
         enemies_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
+    } else if (entry.kind == "analytics") {
+        json record{{"frame", Frame()}, {"kind", data.at("kind")}};
+        if (data.contains("name")) record["name"] = data["name"];
+        analytics_.push_back(std::move(record));
+    } else if (entry.kind == "screen") {
+        const std::string name = data.value("name", "");
+        if (screens_.contains(name) && data.value("shown", json()).is_boolean()) screens_[name] = data["shown"];
     }
 }
 
@@ -64,6 +76,7 @@ void RunReport::NoteResult(const json& eventName) {
     if (!result) return;
     result_ = result;
     resultFrame_ = Frame();
+    resultMultiplier_ = multiplier_;
 }
 
 bool RunReport::ResultKnownFor(long long frames) const {
@@ -79,9 +92,9 @@ void RunReport::NoteScene(const json& data) {
     playerCrowdLife_.reset();
     sizeBefore_ = -1;
     openFrame_.reset();
-    result_ = "running";
-    resultFrame_.reset();
+    // The result stays: it is the run's latest, also after the next level was loaded.
     multiplier_ = nullptr;
+    screens_ = NoScreenShown();
 }
 
 void RunReport::NoteCrowdSize(const JournalEntry& entry) {
@@ -142,9 +155,13 @@ json RunReport::ToJson(int fps) const {
     report["walls"] = walls_;
     report["gates"] = gates_;
     report["result"] = result_;
-    report["multiplier"] = multiplier_;
+    // With a result known, the multiplier that level earned, also once the next level loaded.
+    report["multiplier"] = resultFrame_ ? resultMultiplier_ : multiplier_;
     report["obstacles"] = obstacles_;
     report["enemies"] = enemies_;
+    report["analytics"] = analytics_;
+    report["screens"] = screens_;
+    report["coins"] = runtime_.Settings().GetInt(ConstantContainer::StoredSettingNames::COIN, 0);
     json settings = json::object();
     for (const auto& [key, value] : runtime_.Settings().All()) settings[key] = value;
     report["settings"] = std::move(settings);

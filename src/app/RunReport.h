@@ -19,7 +19,8 @@ class Runtime;
 // raise, every scene that became current, every log line, the player crowd's size
 // every wall piece placed and ended, every gate passed, every obstacle's reversals and
 // switch-off, every enemy's show, chase, stop and end, the level's result and its multiplier
-// earned, all from the run journal as they happen.
+// earned, the analytics client's calls and which screens are shown, all from the run
+// journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
 class RunReport {
@@ -80,6 +81,12 @@ private:
     std::optional<long long> resultFrame_;
     // The end-of-level manager's multiplier earned as last journalled; null without one.
     nlohmann::json multiplier_;
+    nlohmann::json resultMultiplier_;  // the multiplier when the latest result came
+    // Every call to the analytics client: {frame, kind[, name]}.
+    nlohmann::json analytics_ = nlohmann::json::array();
+    // Whether the pre-game, win and lose screens are shown, as the screens last said
+    // (of the current scene).
+    nlohmann::json screens_;
     JournalSubscription subscription_;  // last: ends first, before the records go
 };
 

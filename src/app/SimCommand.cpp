@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/AssetsFolder.h"
+#include "app/Autoplayer.h"
 #include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -12,6 +13,7 @@
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
 #include "app/RunReport.h"
+#include "app/ScreenClick.h"
 #include "core/EventManager.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
@@ -38,8 +40,12 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     level is not changed)
   --input FILE      scripted pointer actions by frame (see docs/ARCHITECTURE.md)
   --start-game-at FRAME
-                    raise the game's start (as the start button does) just before
-                    that frame runs; says so when that scene has no game level
+                    click the start button (the screen element named StartButton)
+                    at that frame; says so when there is none then, and raises
+                    the game's start as the button would
+  --autoplay        play through the screens by clicking: the start button, and
+                    30 frames after a win the next-level button, after a loss the
+                    retry button (draws no lines)
   --stop-on-result [FRAMES]
                     end the run FRAMES frames (default 60) after the level's
                     result is known (won or lost, the report's "result"); the
@@ -67,6 +73,7 @@ struct SimOptions {
     StartPoint start;
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
+    bool autoplay = false;
     std::optional<long long> stopOnResult;  // frames to run after the result
     RenderOptions render;
     SharedOptions shared;
@@ -99,6 +106,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.input = *v;
         } else if (arg == "--start-game-at") {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--stop-on-result") {
             // The count is optional: a following option (or nothing) keeps the default.
             o.stopOnResult = kDefaultFramesAfterResult;
@@ -148,15 +157,21 @@ bool HasGameLevel(Scene& scene) {
     return false;
 }
 
-// Raised in any scene, as the start button would be (a sample's crowd may still take it),
-// but a scene without a game level has no level to start: say so.
-void RaiseGameStart(Runtime& runtime, long long frame) {
+// Clicks the start button. Without one on the screen the start is raised as the
+// button would raise it (a sample's crowd may still take it), with one line saying so.
+void PressStart(Runtime& runtime, ScreenClicker& clicker, long long frame) {
+    if (clicker.Click(runtime, kStartButtonName)) return;
     Scene& scene = runtime.CurrentScene();
     if (!HasGameLevel(scene))
         std::fprintf(stderr,
                      "herdline sim: --start-game-at %lld: scene '%s' has no game level (no SceneSystem of sceneType "
                      "Game); the start was not applied to a level\n",
                      frame, scene.Name().c_str());
+    else
+        std::fprintf(stderr,
+                     "herdline sim: --start-game-at %lld: no active screen element named \"%s\" in scene '%s'; the "
+                     "game's start was raised directly\n",
+                     frame, kStartButtonName, scene.Name().c_str());
     EventManager::GameStartEvent();
 }
 
@@ -226,13 +241,18 @@ int RunSimCommand(const std::vector<std::string>& args) {
     int code = 0;
     {
         RunReport report(host->GetRuntime());
+        std::optional<Autoplayer> autoplayer;
+        if (options->autoplay) autoplayer.emplace(host->GetRuntime());
         CaptureProgress progress(options->render, frames);
+        ScreenClicker startClicker;
         bool startReached = false;
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
+            startClicker.BeforeFrame(host->GetRuntime());
             if (options->startGameAt == i) {
-                RaiseGameStart(host->GetRuntime(), i);
+                PressStart(host->GetRuntime(), startClicker, i);
                 startReached = true;
             }
+            if (autoplayer) autoplayer->BeforeFrame();
             if (input && !input->Feed(host->GetRuntime(), i, error)) {
                 std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
                 code = 1;

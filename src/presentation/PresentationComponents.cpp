@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/CameraManager.h"
 #include "presentation/HapticManager.h"
+#include "presentation/SDKManager.h"
 #include "presentation/StoreManager.h"
 #include "presentation/UIManager.h"
 
@@ -13,6 +14,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
     registry.Register<UIManager>("UIManager");
+    registry.Register<SDKManager>("SDKManager");
 }
 
 }  // namespace herd

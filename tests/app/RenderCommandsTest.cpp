@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/ScreenClick.h"
+#include "core/SceneSystem.h"
 #include "support/Pictures.h"
 #include "support/RunHerdline.h"
 #include "support/TestGame.h"
@@ -105,7 +107,8 @@ TEST(RenderOptions, BadValuesNameTheOptionAndExitWithTwo) {
         EXPECT_NE(sim.output.find(option), std::string::npos) << option;
 }
 
-TEST(PlayCommand, WithoutADisplayItSaysSoOnceAndPlaysHeadlessStartingByItself) {
+// Needs the level kit's screens (a StartButton on the pre-game screen).
+TEST(PlayCommand, WithoutADisplayItSaysSoOnceAndTheAutoplayerPressesStart) {
     TempDir dir;
     RunResult run = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + Herdline() + " play --seconds 4 --data-dir " +
                         dir.Path().string());
@@ -117,10 +120,7 @@ TEST(PlayCommand, WithoutADisplayItSaysSoOnceAndPlaysHeadlessStartingByItself) {
     ASSERT_NE(level, std::string::npos) << run.output;
     ASSERT_NE(start, std::string::npos) << run.output;
     EXPECT_LT(level, start);
-    EXPECT_EQ(start, run.output.rfind("event OnGameStart")) << "raised once";
-    double levelTime = std::stod(run.output.substr(run.output.rfind('\n', level) + 1));
-    double startTime = std::stod(run.output.substr(run.output.rfind('\n', start) + 1));
-    EXPECT_NEAR(startTime - levelTime, 1.0, 1.5 / 60) << run.output;
+    EXPECT_EQ(start, run.output.rfind("event OnGameStart")) << "pressed once";
     EXPECT_NE(run.output.find("240 frames"), std::string::npos) << run.output;
 }
 
@@ -156,6 +156,37 @@ TEST_F(PlayInAWindow, TheWindowDrawsTheSceneItPlays) {
         for (int x = 0; x < image.width; x += 2) persons += LooksLike(image.At({x, y}), {0.22f, 0.56f, 1.0f, 1}) ? 1 : 0;
     EXPECT_GT(persons, 500) << "the blue persons are on the window's frame";
     EXPECT_GT(DistinctColors(image), 50);
+}
+
+}  // namespace
+}  // namespace herd::test
+
+namespace herd::test {
+namespace {
+
+// Needs the level kit's screens (a StartButton on the pre-game screen).
+TEST_F(PlayInAWindow, ARealClickOnTheStartButtonStartsPlay) {
+    if (RunShell("command -v xdotool").exitCode != 0) GTEST_SKIP() << "xdotool is not installed (scripts/setup)";
+    // Where the button lies on a 540 x 960 window, from the level scene itself.
+    TestGame game;
+    game.GetRuntime().SetScreenSize({540, 960});
+    game.GetRuntime().LoadScene(kFirstLevelBuildIndex);
+    game.Frame();
+    std::optional<glm::vec2> centre = ElementCentre(game.GetRuntime(), kStartButtonName);
+    ASSERT_TRUE(centre) << "no StartButton on the level's screen";
+    const int x = static_cast<int>(centre->x), y = 960 - static_cast<int>(centre->y);  // the window counts from the top
+    fs::path shot = dir.Path() / "started.png";
+    // xdotool waits for the window; a click before the first frame waits in the event queue.
+    const std::string play = Herdline() + " play --level 1 --screenshot-after 120 " + shot.string() + " --data-dir " +
+                             dir.Path().string();
+    RunResult run = RunShell("xvfb-run -a sh -c '" + play + " & pid=$!; xdotool search --sync --name herdline " +
+                             "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
+                             " click 1; wait $pid'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::size_t level = run.output.find("event OnSceneStart");
+    std::size_t start = run.output.find("event OnGameStart");
+    ASSERT_NE(start, std::string::npos) << "the click started play\n" << run.output;
+    EXPECT_LT(level, start);
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST(SampleRuns, EventsAndCrowdSizesKeepTheirFramesAndTimes) {
     EXPECT_EQ(events[0]["name"], "OnSceneStart");
     EXPECT_EQ(events[0]["frame"], 0) << "the level starts on the frame it became current";
     EXPECT_EQ(events[1]["name"], "OnGameStart");
-    EXPECT_EQ(events[1]["frame"], startAt) << "raised just before that frame";
+    EXPECT_EQ(events[1]["frame"], startAt + 1)
+        << "the start button is pressed just before that frame and clicks on its release, the next";
     for (const auto& e : events) {
         const double frame = e["frame"].get<double>();
         EXPECT_GE(e["time"].get<double>(), frame / fps - 1e-9) << e;

@@ -1,5 +1,8 @@
 #include "support/TestComponents.h"
 
+#include "core/EventManager.h"
+#include "platform/ui/Button.h"
+
 #include "platform/scene/Scene.h"
 
 namespace herd::test {
@@ -32,6 +35,13 @@ void Recorder::OnCreated() {
         });
 }
 
-void RegisterTestComponents(ComponentRegistry& registry) { registry.Register<Recorder>("Recorder"); }
+void StartButtonListener::OnCreated() {
+    if (Button* button = Object().GetComponent<Button>()) button->AddListener(*this, [] { EventManager::GameStartEvent(); });
+}
+
+void RegisterTestComponents(ComponentRegistry& registry) {
+    registry.Register<Recorder>("Recorder");
+    registry.Register<StartButtonListener>("StartButtonListener");
+}
 
 }  // namespace herd::test

@@ -44,6 +44,13 @@ public:
     std::vector<std::string> seenOnCreation;
 };
 
+// Makes the Button on its object raise the game's start when clicked, as the
+// pre-game screen's start button does (a stand-in for the screens in tests).
+class StartButtonListener : public Component {
+public:
+    void OnCreated() override;
+};
+
 void RegisterTestComponents(ComponentRegistry& registry);
 
 }  // namespace herd::test

@@ -35,6 +35,11 @@ public:
     // Feeds mouse and touch events to the pointer (pixels, bottom-left origin);
     // false once the window was asked to close.
     bool PollEvents(Pointer& pointer);
+    // False from the event saying the window was hidden or minimised until the one
+    // saying it is shown again (always true headless).
+    bool IsShown() const;
+    // Sleeps until an event is waiting or `timeoutMs` have passed; takes no event.
+    void WaitForEvent(int timeoutMs);
     // The drawable size in pixels (follows window resizes).
     glm::ivec2 Size() const;
     bool IsHeadless() const;

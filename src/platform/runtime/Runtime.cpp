@@ -6,6 +6,8 @@
 #include "platform/log/RunJournal.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/services/LocalAnalyticsClient.h"
+#include "platform/services/LocalSocialClient.h"
 
 namespace herd {
 
@@ -20,7 +22,9 @@ Runtime::Runtime(const Project& project, SettingsStore& settings, const Componen
     : project_(project),
       settings_(settings),
       loader_(project, registry),
-      scene_(std::make_unique<Scene>("Empty", project, this)) {
+      scene_(std::make_unique<Scene>("Empty", project, this)),
+      analytics_(std::make_unique<LocalAnalyticsClient>()),
+      social_(std::make_unique<LocalSocialClient>()) {
     time_.fixedDelta_ = project.FixedStep();
     scene_->SetRegistry(&registry);
 }
@@ -164,6 +168,7 @@ void Runtime::Frame(double realDelta) {
     time_.unscaledTime_ += capped;
     routines_.SetClock(time_.scaledTime_, time_.frame_);
 
+    social_->OnFrameStart();  // before the load: what a new scene starts finishes next frame
     ApplyPendingLoad();
     if (Failed()) return;
     if (sampleInput_) sampleInput_();

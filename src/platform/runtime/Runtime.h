@@ -18,6 +18,8 @@
 #include "platform/runtime/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
+#include "platform/services/AnalyticsClient.h"
+#include "platform/services/SocialClient.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/ScreenInput.h"
 
@@ -96,6 +98,11 @@ public:
     // Hooks of the frame for the input sampler and the renderer.
     void SetInputSampler(std::function<void()> sample) { sampleInput_ = std::move(sample); }
     void SetRenderer(std::function<void(Scene&)> render) { render_ = std::move(render); }
+    // The outside services the game reports to; local clients unless the host installs others.
+    AnalyticsClient& Analytics() { return *analytics_; }
+    SocialClient& Social() { return *social_; }
+    void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { analytics_ = std::move(client); }
+    void SetSocial(std::unique_ptr<SocialClient> client) { social_ = std::move(client); }
     // Called each time a scene becomes current.
     void OnSceneChanged(std::function<void(Scene&)> listener) { sceneListeners_.push_back(std::move(listener)); }
 
@@ -120,6 +127,8 @@ private:
     glm::vec2 screenSize_{1080.0f, 1920.0f};
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsStage> physics_;
+    std::unique_ptr<AnalyticsClient> analytics_;
+    std::unique_ptr<SocialClient> social_;
     std::function<void()> sampleInput_;
     std::function<void(Scene&)> render_;
     std::vector<std::function<void(Scene&)>> sceneListeners_;

@@ -61,6 +61,7 @@ struct Display::State {
     SDL_GLContext context = nullptr;
     std::unique_ptr<gl::SceneRenderer> renderer;
     SDL_FingerID finger = 0;
+    bool shown = true;  // false while the window is hidden or minimised
     bool fingerDown = false;
 
     ~State() {
@@ -136,6 +137,11 @@ bool Display::PollEvents(Pointer& pointer) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    state_->shown = false;
+                if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+                    state_->shown = true;
                 break;
             // Touches also arrive as synthetic mouse events; the finger events below handle them.
             case SDL_MOUSEBUTTONDOWN:
@@ -173,6 +179,10 @@ bool Display::PollEvents(Pointer& pointer) {
 }
 
 glm::ivec2 Display::Size() const { return state_->DrawableSize(); }
+
+bool Display::IsShown() const { return state_->shown; }
+
+void Display::WaitForEvent(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 bool Display::IsHeadless() const { return state_->headless; }
 bool Display::HasVsync() const { return SDL_GL_GetSwapInterval() != 0; }
 

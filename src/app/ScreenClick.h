@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace herd {
+
+class Runtime;
+class Scene;
+class ScreenElement;
+
+// The first active screen element on a canvas whose object has that name, in scene order.
+const ScreenElement* ActiveElementNamed(const Scene& scene, const std::string& name);
+
+// The centre of that element on the runtime's screen, when there is one.
+std::optional<glm::vec2> ElementCentre(Runtime& runtime, const std::string& name);
+
+// Clicks by name the way a finger would: a press over the element's centre now and the
+// release at the start of the next frame (call BeforeFrame before every frame, ahead of Click).
+class ScreenClicker {
+public:
+    // False when no such element is on the screen now.
+    bool Click(Runtime& runtime, const std::string& name);
+    void BeforeFrame(Runtime& runtime);
+
+private:
+    bool releaseDue_ = false;
+};
+
+// The name of the pre-game screen's start button.
+inline constexpr const char* kStartButtonName = "StartButton";
+
+}  // namespace herd

@@ -1,0 +1,74 @@
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "support/RunHerdline.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string Sim(const std::string& args, const fs::path& data, const fs::path& report) {
+    return "sim " + args + " --data-dir " + data.string() + " --report " + report.string();
+}
+
+TEST(SimVisibility, GameTimeStandsStillBetweenHideAndShowAndPlayGoesOnAfter) {
+    TempDir dir;
+    const fs::path script = dir.Path() / "hide.json";
+    std::ofstream(script) << R"([{"frame": 100, "hide": true}, {"frame": 400, "show": true}])";
+    RunResult run = RunHerdline(Sim("--level 1 --frames 500 --start-game-at 1 --input " + script.string(), dir.Path(),
+                                    dir.Path() / "r.json"));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const json report = ReadJson(dir.Path() / "r.json");
+    // The crowd's path is sampled every 10 frames: it stands where it was while hidden.
+    std::map<long long, double> z;
+    for (const json& p : report["crowdPath"]) z[p["frame"]] = p["position"][2];
+    ASSERT_TRUE(z.count(110) && z.count(390) && z.count(490)) << report["crowdPath"].dump();
+    EXPECT_NEAR(z[390], z[110], 1e-4) << "no step while hidden";
+    EXPECT_GT(z[490], z[390] + 1.0) << "running again after show";
+}
+
+TEST(SimAutoplay, FromTheLogoAFreshGameWinsLevelOneReportsItAndTheNextRunStartsOnLevelTwo) {
+    TempDir dir;
+    RunResult first = RunHerdline(Sim("--autoplay --stop-on-result", dir.Path(), dir.Path() / "1.json"));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    json report = ReadJson(dir.Path() / "1.json");
+    EXPECT_EQ(report["result"], "won");
+    EXPECT_GT(report["multiplier"].get<double>(), 1.0) << "level 1's, though level 2 has begun";
+    std::vector<json> calls;
+    for (json call : report["analytics"]) {
+        call.erase("frame");
+        calls.push_back(call);
+    }
+    const std::vector<json> expected = {{{"kind", "initialize"}},
+                                        {{"kind", "initialize"}},
+                                        {{"kind", "start"}, {"name", "Level_001"}}};
+    ASSERT_GE(calls.size(), expected.size()) << report["analytics"].dump();
+    EXPECT_EQ(std::vector<json>(calls.begin(), calls.begin() + 3), expected);
+
+    // --stop-on-result ends 60 frames after the win; the next-level press comes 30 after it.
+    EXPECT_EQ(report["settings"]["CurrentLevel"], 2) << report["settings"].dump();
+    EXPECT_GT(report["coins"].get<int>(), 0);
+    EXPECT_EQ(report["settings"]["Coins"], report["coins"]);
+    ASSERT_GE(calls.size(), 4u) << report["analytics"].dump();
+    EXPECT_EQ(calls[3], (json{{"kind", "complete"}, {"name", "Level_001"}}));
+    // The run ends 60 frames after the win, by when the next level has started.
+    EXPECT_EQ(std::vector<json>(calls.begin() + 4, calls.end()),
+              (std::vector<json>{{{"kind", "start"}, {"name", "Level_002"}}}));
+
+    RunResult second = RunHerdline(Sim("--autoplay --frames 300", dir.Path(), dir.Path() / "2.json"));
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    json again = ReadJson(dir.Path() / "2.json");
+    bool startedTwo = false;
+    for (const json& call : again["analytics"]) startedTwo = startedTwo || call.value("name", "") == "Level_002";
+    EXPECT_TRUE(startedTwo) << again["analytics"].dump();
+    EXPECT_EQ(again["coins"], report["coins"]) << "the coins are kept";
+    EXPECT_EQ(again["screens"]["preGame"], false) << "the autoplayer pressed start";
+}
+
+}  // namespace
+}  // namespace herd::test
