@@ -132,16 +132,19 @@ TEST(SettingsStore, AKilledOrConcurrentWriterNeverLeavesATornFile) {
     for (int i = 0; i < 200; ++i) {
         const int before = value();
         pid_t pid = writer(100 + 2 * i, 1000000);
-        ::usleep(static_cast<useconds_t>(50 + (i * 37) % 400));
+        // From before the first write to well into the writing, so kills land at every stage.
+        ::usleep(static_cast<useconds_t>(50 + (i * 373) % 5000));
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         const int after = value();
         EXPECT_TRUE(after == before || after == 100 + 2 * i || after == 101 + 2 * i) << i << ": " << after;
     }
+    // The killed writers above may all have died before a first write: the old value is then still 1.
+    const int old = value();
     pid_t a = writer(10, 300), b = writer(20, 300);
     for (int i = 0; i < 200; ++i) {
         const int seen = value();
-        ASSERT_TRUE(seen == 10 || seen == 11 || seen == 20 || seen == 21 || seen > 99) << seen;
+        ASSERT_TRUE(seen == old || seen == 10 || seen == 11 || seen == 20 || seen == 21) << seen << " (old " << old << ")";
     }
     int statusA = 0, statusB = 0;
     ::waitpid(a, &statusA, 0);
