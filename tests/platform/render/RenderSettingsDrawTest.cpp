@@ -147,5 +147,25 @@ TEST_F(RenderSettingsDrawTest, OutlineSettingsChangeTheDrawnEdges) {
     EXPECT_GT(reddened, wide / 2) << "a red line colour keeps the red of the surfaces under the lines";
 }
 
+TEST_F(RenderSettingsDrawTest, TheGroundLightsUpAroundTheObjectItsMarkerFollows) {
+    game.LoadScene(json::parse(R"({"name": "Marked", "objects": [
+        {"name": "Camera", "position": [0, 14, 0], "rotation": [90, 0, 0],
+         "components": [{"type": "Camera", "isMain": true, "fieldOfView": 40}]},
+        {"name": "Sun", "rotation": [60, 0, 0], "components": [{"type": "DirectionalLight"}]},
+        {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": "Plane", "material": "Ground"}]},
+        {"name": "Followed", "position": [3, 0, 0]},
+        {"name": "Marker", "components": [{"type": "FollowMarker", "target": "Followed", "offset": [0, 0, 1],
+                                           "material": "Ground", "parameter": "crowdPoint"}]}
+    ]})"));
+    const glm::vec3 right{3, 0, 1}, left{-3, 0, 1};
+    FrameImage first = Render({});
+    EXPECT_GT(GroundBrightness(first, right), GroundBrightness(first, left) + 0.03f) << "lit around the marker";
+    game.CurrentScene().Find("Followed")->GetTransform().SetPosition({-3, 0, 0});
+    game.Frame();
+    FrameImage moved = Render({});
+    EXPECT_GT(GroundBrightness(moved, left), GroundBrightness(moved, right) + 0.03f) << "the patch moved with it";
+    EXPECT_NEAR(GroundBrightness(moved, right), GroundBrightness(first, left), 0.01f) << "and left nothing behind";
+}
+
 }  // namespace
 }  // namespace herd::test
