@@ -58,7 +58,7 @@ void main() {
 
 // Shading, shared by the opaque and blended mesh programs. The shadow map is read
 // a little off the surface along its normal (more where the light grazes it), so a
-// lit face never shadows itself, and through nine filtered taps for a soft edge.
+// lit face never shadows itself, and through four filtered taps for a soft edge.
 #define HERD_MESH_LIGHT                                                            \
     "in vec3 vNormal;\n"                                                           \
     "in vec4 vColor;\n"                                                            \
@@ -81,10 +81,10 @@ void main() {
     "    if (c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) return 1.0;\n" \
     "    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));\n"                   \
     "    float sum = 0.0;\n"                                                       \
-    "    for (int y = -1; y <= 1; ++y)\n"                                          \
-    "        for (int x = -1; x <= 1; ++x)\n"                                      \
-    "            sum += texture(uShadowMap, vec3(c.xy + vec2(x, y) * texel, c.z));\n" \
-    "    return sum / 9.0;\n"                                                      \
+    "    for (int y = 0; y < 2; ++y)\n"                                            \
+    "        for (int x = 0; x < 2; ++x)\n"                                        \
+    "            sum += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 0.5) * 1.5 * texel, c.z));\n" \
+    "    return sum * 0.25;\n"                                                     \
     "}\n"                                                                          \
     "vec3 Highlight(vec3 rgb) {\n"                                                 \
     "    if (vHighlight.w <= 0.0) return rgb;\n"                                   \
