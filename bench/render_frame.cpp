@@ -1,4 +1,5 @@
-// A frame of a 500-person crowd on the track, drawn headless. The GL renderer's
+// A frame of a 500-person crowd on the track, drawn headless, without shadow maps
+// (second argument 0) and with a map of that many texels a side. The GL renderer's
 // name is in the label: figures are for comparing versions on one machine.
 #include <benchmark/benchmark.h>
 
@@ -34,10 +35,16 @@ struct Fixture {
     std::unique_ptr<herd::Display> display;
     std::string error;
 
-    explicit Fixture(int persons) {
+    explicit Fixture(int persons, int shadowResolution = 0) {
         host = herd::GameHost::Open(herd::DefaultAssetsDir(), std::nullopt, error);
         if (!host) return;
         display = herd::Display::Open({{540, 960}, true, false, "bench"}, error);
+        if (display) {
+            herd::RenderSettings settings = host->GetRuntime().GetProject().Render();
+            settings.shadows.enabled = shadowResolution > 0;
+            settings.shadows.resolution = shadowResolution > 0 ? shadowResolution : settings.shadows.resolution;
+            display->SetRenderSettings(settings);
+        }
         host->GetRuntime().SetScreenSize({540, 960});
         host->GetRuntime().LoadSceneData(CrowdScene(persons), "bench_crowd.json");
         host->GetRuntime().Frame(1.0 / 60.0);
@@ -45,7 +52,7 @@ struct Fixture {
 };
 
 void BM_RenderFrame(benchmark::State& state) {
-    Fixture f(static_cast<int>(state.range(0)));
+    Fixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (!f.display) {
         state.SkipWithError(f.error.c_str());
         return;
@@ -62,7 +69,7 @@ void BM_RenderFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                                     benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_RenderFrame)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrame)->Args({500, 0})->Args({500, 1024})->Args({500, 2048})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Walking the scene and batching, without the GPU.
 void BM_GatherDrawList(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/log/QuotedText.h"
+#include "platform/render/RenderSettings.h"
 
 namespace herd {
 
@@ -17,6 +18,10 @@ const char* const kSimRenderHelp = R"(  --screen WxH      the virtual screen in 
                     Drawing happens only when one of these asks for frames; the
                     report then gains "render": {drawCalls, triangles}, each the
                     largest of any frame.
+  --shadow-resolution N
+                    shadow maps of N x N texels for this run (64 to 8192), or 0
+                    for none (persons keep their blob shadows); the default
+                    comes from project.json's render.shadows
 )";
 
 const char* const kPlayRenderHelp = R"(  --size WxH        the window's size in pixels (default 540x960)
@@ -24,6 +29,10 @@ const char* const kPlayRenderHelp = R"(  --size WxH        the window's size in 
   --capture-every K with --capture, write only frames whose number is a multiple of K
   --screenshot-after N FILE
                     run N frames, write the last one to FILE (PNG) and exit
+  --shadow-resolution N
+                    shadow maps of N x N texels for this run (64 to 8192), or 0
+                    for none (persons keep their blob shadows); the default
+                    comes from project.json's render.shadows
 )";
 
 namespace {
@@ -58,13 +67,36 @@ void ParseCapture(const std::string& arg, CommandLine& cl, RenderOptions& o) {
     }
 }
 
+// 0 turns shadow maps off; otherwise a size the renderer can draw.
+void ParseShadowResolution(const std::string& arg, CommandLine& cl, RenderOptions& o) {
+    auto text = cl.Value(arg);
+    if (!text) return;
+    auto n = WholeNumber(*text);
+    if (!n || (*n != 0 && (*n < kMinShadowResolution || *n > kMaxShadowResolution))) {
+        cl.Fail(arg + " expects 0 (no shadow maps) or a size from " + std::to_string(kMinShadowResolution) + " to " +
+                std::to_string(kMaxShadowResolution) + ", got '" + PrintableText(*text, 80) + "'");
+        return;
+    }
+    o.shadowResolution = static_cast<int>(*n);
+}
+
 }  // namespace
+
+RenderSettings ApplyRenderOptions(RenderSettings settings, const RenderOptions& options) {
+    if (options.shadowResolution) {
+        settings.shadows.enabled = *options.shadowResolution > 0;
+        if (*options.shadowResolution > 0) settings.shadows.resolution = *options.shadowResolution;
+    }
+    return settings;
+}
 
 bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
     if (arg == "--capture" || arg == "--capture-every") {
         ParseCapture(arg, cl, o);
     } else if (arg == "--screen") {
         if (auto size = ParseSize(cl, arg)) o.screen = *size;
+    } else if (arg == "--shadow-resolution") {
+        ParseShadowResolution(arg, cl, o);
     } else if (arg == "--screenshot") {
         auto text = cl.Value(arg);
         if (!text) return true;
@@ -86,6 +118,8 @@ bool ParsePlayRenderOption(const std::string& arg, CommandLine& cl, RenderOption
         ParseCapture(arg, cl, o);
     } else if (arg == "--size") {
         if (auto size = ParseSize(cl, arg)) o.screen = *size;
+    } else if (arg == "--shadow-resolution") {
+        ParseShadowResolution(arg, cl, o);
     } else if (arg == "--screenshot-after") {
         auto frames = cl.Integer(arg, 1, 100'000'000);
         if (!frames) return true;

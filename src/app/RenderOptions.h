@@ -25,19 +25,24 @@ struct RenderOptions {
     std::vector<ScreenshotRequest> screenshots;  // --screenshot FRAME=FILE, --screenshot-after N FILE
     std::optional<long long> stopAfterFrames;    // --screenshot-after N: run N frames, then stop
     glm::ivec2 screen{1080, 1920};               // --screen WxH (sim), --size WxH (play)
+    std::optional<int> shadowResolution;         // --shadow-resolution N (0: no shadow maps)
 
     // Whether any frame must be drawn and written.
     bool WritesFrames() const { return captureDir.has_value() || !screenshots.empty(); }
 };
 
 // Reads one sim option if `arg` is one of --capture, --capture-every, --screenshot,
-// --screen; false otherwise. Problems go to the command line, naming the option.
+// --screen, --shadow-resolution; false otherwise. Problems go to the command line, naming the option.
 bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& options);
 // Reads one play option if `arg` is one of --capture, --capture-every,
-// --screenshot-after, --size.
+// --screenshot-after, --size, --shadow-resolution.
 bool ParsePlayRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& options);
 // Checks the options together once all are read.
 void CheckRenderOptions(CommandLine& cl, const RenderOptions& options);
+
+struct RenderSettings;
+// The project's render settings with the command line's overrides.
+RenderSettings ApplyRenderOptions(RenderSettings settings, const RenderOptions& options);
 
 // Lines for the commands' --help.
 extern const char* const kSimRenderHelp;

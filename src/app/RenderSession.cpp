@@ -14,6 +14,7 @@ std::unique_ptr<RenderSession> RenderSession::Open(Runtime& runtime, const Rende
     displayOptions.vsync = !headless;
     std::unique_ptr<Display> display = Display::Open(displayOptions, error);
     if (!display) return nullptr;
+    display->SetRenderSettings(ApplyRenderOptions(runtime.GetProject().Render(), options));
     std::unique_ptr<RenderSession> session(new RenderSession(runtime, std::move(display), options));
     if (!session->capture_.Prepare(error)) return nullptr;
     return session;

@@ -46,6 +46,18 @@ TEST(CommandMessages, NumberRangesReadAsPlainFigures) {
     }
 }
 
+TEST(CommandMessages, ABadShadowResolutionIsAUsageErrorOfOneLine) {
+    for (const char* args : {"sim --shadow-resolution 12", "play --shadow-resolution -1", "sim --shadow-resolution 1e3",
+                             "play --headless --shadow-resolution 9000", "sim --shadow-resolution"}) {
+        RunResult run = RunHerdline(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_NE(run.output.find("--shadow-resolution "), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    RunResult off = RunHerdline("sim --frames 3 --shadow-resolution 0");
+    EXPECT_EQ(off.exitCode, 0) << off.output;
+}
+
 TEST(CommandMessages, PlainSimEndsWithFramesTimeAndTheCrowdItReported) {
     TempDir dir;
     const std::string data = " --data-dir " + dir.Path().string();

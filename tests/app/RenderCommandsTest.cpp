@@ -56,6 +56,35 @@ TEST_F(RenderCommands, SimCapturesEveryKthFrameAndReportsTheDrawFigures) {
     EXPECT_GT(report["render"]["triangles"].get<long long>(), 30 * 1000) << "thirty persons";
 }
 
+TEST_F(RenderCommands, ShadowMapsFollowTheProjectAndTheShadowResolutionOption) {
+    auto shoot = [&](const std::string& name, const std::string& option) {
+        fs::path shot = dir.Path() / name;
+        RunResult run = RunShell(Herdline() + " sim --scene " + Showcase() + " --frames 3 --screen 270x480 " + option +
+                                 " --screenshot 2=" + shot.string() + " --data-dir " + dir.Path().string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return Image(shot);
+    };
+    FrameImage project = shoot("project.png", "");
+    FrameImage none = shoot("none.png", "--shadow-resolution 0");
+    FrameImage fine = shoot("fine.png", "--shadow-resolution 2048");
+    ASSERT_EQ(none.rgba.size(), project.rgba.size());
+    auto darkened = [&](const FrameImage& shadowed) {
+        int darker = 0, brighter = 0;
+        for (int y = 0; y < none.height; ++y)
+            for (int x = 0; x < none.width; ++x) {
+                Color a = none.At({x, y}), b = shadowed.At({x, y});
+                float d = (a.r + a.g + a.b) - (b.r + b.g + b.b);
+                darker += d > 0.15f ? 1 : 0;
+                brighter += d < -0.15f ? 1 : 0;
+            }
+        EXPECT_LT(brighter, darker / 20) << "shadows only darken";
+        return darker;
+    };
+    EXPECT_GT(darkened(project), 200) << "the shipped project casts shadow maps";
+    EXPECT_GT(darkened(fine), 200);
+    EXPECT_NE(project.rgba, fine.rgba) << "the option replaces the project's resolution";
+}
+
 TEST_F(RenderCommands, SimWritesChosenScreenshotsAndDrawsNothingUnasked) {
     fs::path shot = dir.Path() / "shot.png";
     RunResult run = RunShell(Herdline() + " sim --scene " + Showcase() + " --frames 5 --screen 135x240 --screenshot 4=" +

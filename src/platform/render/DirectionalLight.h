@@ -14,7 +14,8 @@ public:
     static void DeclareFields(FieldList<DirectionalLight>& f) {
         f.Add("color", &DirectionalLight::color)
             .Add("intensity", &DirectionalLight::intensity).Min(0)
-            .Add("ambient", &DirectionalLight::ambient);
+            .Add("ambient", &DirectionalLight::ambient)
+            .Add("castShadows", &DirectionalLight::castShadows);
     }
 
     // World direction the light travels in (unit length).
@@ -23,6 +24,8 @@ public:
     Color color;
     float intensity = 1.0f;
     Color ambient{0.55f, 0.55f, 0.6f, 1.0f};
+    // Casts a shadow map of the opaque scene while the project's render settings turn shadow maps on.
+    bool castShadows = true;
 };
 
 }  // namespace herd

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/FrameImage.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderStats.h"
 
 namespace herd {
@@ -47,6 +48,11 @@ public:
     bool HasVsync() const;
     // The GL renderer string ("llvmpipe (LLVM 15.0.6, 256 bits)" here).
     std::string RendererName() const;
+
+    // How frames are drawn from now on (outline, depth-and-normals pass, shadow maps);
+    // the defaults until set.
+    void SetRenderSettings(const RenderSettings& settings);
+    const RenderSettings& GetRenderSettings() const;
 
     // Draws the scene from its main camera into the frame; counts the calls.
     RenderStats Draw(Scene& scene);

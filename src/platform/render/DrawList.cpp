@@ -79,11 +79,13 @@ private:
         list_.lightDirection = light.Direction();
         list_.lightColor = glm::vec3(ToVec(light.color)) * light.intensity;
         list_.ambient = glm::vec3(ToVec(light.ambient));
+        list_.lightCastsShadows = light.castShadows;
     }
 
     void AddMesh(MeshKind mesh, const Renderer& r, glm::vec2 motion) {
         MeshInstance instance{r.GetTransform().LocalToWorld(), ToVec(r.MaterialColor()), motion};
         bool unlit = r.material.IsSet() && r.material->unlit;
+        if (r.material.IsSet() && r.material->highlight) AddHighlight(*r.material.material, instance);
         if (instance.color.a < 1.0f) {
             transparent_.push_back({mesh, unlit, instance, 0.0f});
             return;
@@ -92,6 +94,14 @@ private:
         batch.mesh = mesh;
         batch.unlit = unlit;
         batch.instances.push_back(instance);
+    }
+
+    static void AddHighlight(const Material& material, MeshInstance& instance) {
+        const MaterialHighlight& h = *material.highlight;
+        const glm::vec3* at = material.FindVector(h.parameter);
+        if (!at) return;  // nothing passed in yet: no patch
+        instance.highlight = glm::vec4(*at, h.radius);
+        instance.highlightColor = ToVec(h.color);
     }
 
     void AddPerson(const SkinnedMeshRenderer& person) {

@@ -18,11 +18,14 @@ class Scene;
 enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person };
 inline constexpr int kMeshKindCount = 7;
 
-// One mesh drawn once: placement, colour, and (for persons) run-cycle phase and swing.
+// One mesh drawn once: placement, colour, (for persons) run-cycle phase and swing, and
+// its material's highlight: the point and radius (0: none) and its colour.
 struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
     glm::vec2 motion{0.0f};
+    glm::vec4 highlight{0.0f};
+    glm::vec4 highlightColor{0.0f};
 };
 
 // Instances that share a mesh and a shading mode; drawn with one call.
@@ -69,6 +72,7 @@ struct DrawList {
     glm::vec3 lightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.5f));
     glm::vec3 lightColor{1.0f};
     glm::vec3 ambient{0.55f, 0.55f, 0.6f};
+    bool lightCastsShadows = false;  // the scene's sun exists and casts shadows
 
     std::vector<MeshBatch> opaque;
     std::vector<MeshBatch> transparent;  // runs of one mesh, in back-to-front order

@@ -16,6 +16,34 @@ using nlohmann::json;
 
 namespace {
 
+std::string ParseHighlight(const json& value, MaterialHighlight& out) {
+    if (!value.is_object())
+        return "expected {\"parameter\": name, \"radius\": metres, \"color\": [r, g, b, a]}, got " +
+               DescribeJson(value);
+    MaterialHighlight h;
+    for (auto& [key, field] : value.items()) {
+        std::string problem;
+        if (key == "parameter") {
+            if (!field.is_string() || field.get<std::string>().empty())
+                problem = "expected the name of a parameter, got " + DescribeJson(field);
+            else
+                h.parameter = field.get<std::string>();
+        } else if (key == "radius") {
+            problem = ParseNumber(field, h.radius);
+            if (problem.empty() && !(h.radius > 0.0f && h.radius <= 1000.0f))
+                problem = "must be above 0 and at most 1000, got " + QuoteJson(field);
+        } else if (key == "color") {
+            problem = ParseColor(field, h.color);
+        } else {
+            problem = "unknown key of a highlight (parameter, radius, color)";
+        }
+        if (!problem.empty()) return "." + key + ": " + problem;
+    }
+    if (h.parameter.empty()) return ".parameter: not set";
+    out = h;
+    return {};
+}
+
 std::string ParseMaterial(const json& value, Material& material) {
     if (!value.is_object()) return "expected {\"color\": [r, g, b, a]}, got " + DescribeJson(value);
     for (auto& [key, field] : value.items()) {
@@ -24,8 +52,13 @@ std::string ParseMaterial(const json& value, Material& material) {
             problem = ParseColor(field, material.color);
         else if (key == "unlit")
             problem = field.is_boolean() ? std::string() : "expected true or false, got " + DescribeJson(field);
-        else
-            problem = "unknown key of a material (color, unlit)";
+        else if (key == "highlight") {
+            MaterialHighlight highlight;
+            problem = ParseHighlight(field, highlight);
+            if (!problem.empty()) return ".highlight" + (problem.front() == '.' ? problem : ": " + problem);
+            material.highlight = highlight;
+        } else
+            problem = "unknown key of a material (color, unlit, highlight)";
         if (!problem.empty()) return "." + key + ": " + problem;
         if (key == "unlit") material.unlit = field.get<bool>();
     }

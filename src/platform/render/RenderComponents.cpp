@@ -3,6 +3,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/FollowMarker.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
@@ -23,6 +24,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Animator>("Animator");
     registry.Register<Camera>("Camera");
     registry.Register<DirectionalLight>("DirectionalLight");
+    registry.Register<FollowMarker>("FollowMarker");
     registry.Register<Canvas>("Canvas");
     registry.Register<UIImage>("Image");
     registry.Register<ScreenText>("ScreenText");

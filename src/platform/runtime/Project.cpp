@@ -125,6 +125,12 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
             project.gravity_ = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
         }
     }
+    if (auto it = doc.find("render"); it != doc.end()) {
+        if (std::string problem = ReadRenderSettings(*it, project.render_); !problem.empty()) {
+            error = where + ": " + problem;
+            return std::nullopt;
+        }
+    }
     auto scenes = doc.find("scenes");
     if (scenes == doc.end() || !scenes->is_array()) return fail("scenes", "expected the build list of scene files");
     for (std::size_t i = 0; i < scenes->size(); ++i) {

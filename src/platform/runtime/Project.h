@@ -10,6 +10,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/RenderSettings.h"
+
 namespace herd {
 
 // One scene of the build list.
@@ -51,6 +53,10 @@ public:
     bool RaysHitTriggers() const { return raysHitTriggers_; }
     glm::vec3 Gravity() const { return gravity_; }
 
+    // "render": outline, depth-and-normals pass, shadows; defaults where left out.
+    const RenderSettings& Render() const { return render_; }
+    void SetRender(const RenderSettings& render) { render_ = render; }
+
     const std::vector<BuildEntry>& BuildList() const { return build_; }
     void AddToBuild(BuildEntry entry) { build_.push_back(std::move(entry)); }
 
@@ -62,6 +68,7 @@ private:
     float fixedStep_ = 0.02f;
     bool raysHitTriggers_ = true;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+    RenderSettings render_;
     std::vector<BuildEntry> build_;
 };
 

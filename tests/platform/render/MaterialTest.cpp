@@ -70,6 +70,13 @@ TEST(MaterialLibrary, BrokenFilesNameTheFileAndTheKey) {
         {R"({"Person": {"unlit": 1}})", "materials.json: Person.unlit: expected true or false"},
         {R"({"Person": [1, 0, 0]})", "materials.json: Person: expected {\"color\": [r, g, b, a]}"},
         {R"([1, 2])", "materials.json: top level: expected"},
+        {R"({"Ground": {"highlight": {"radius": 3}}})", "materials.json: Ground.highlight.parameter: not set"},
+        {R"({"Ground": {"highlight": {"parameter": "p", "radius": 0}}})",
+         "materials.json: Ground.highlight.radius: must be above 0 and at most 1000, got 0"},
+        {R"({"Ground": {"highlight": {"parameter": 4}}})", "materials.json: Ground.highlight.parameter: expected the name"},
+        {R"({"Ground": {"highlight": {"parameter": "p", "size": 2}}})",
+         "materials.json: Ground.highlight.size: unknown key of a highlight"},
+        {R"({"Ground": {"highlight": true}})", "materials.json: Ground.highlight: expected {\"parameter\""},
         {R"({"Person": )", "materials.json: line 1"},
     };
     for (const Case& c : cases) {

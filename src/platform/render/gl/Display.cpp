@@ -60,6 +60,7 @@ struct Display::State {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<gl::SceneRenderer> renderer;
+    RenderSettings settings;
     SDL_FingerID finger = 0;
     bool shown = true;  // false while the window is hidden or minimised
     bool fingerDown = false;
@@ -191,10 +192,13 @@ std::string Display::RendererName() const {
     return name ? name : "unknown";
 }
 
+void Display::SetRenderSettings(const RenderSettings& settings) { state_->settings = settings; }
+const RenderSettings& Display::GetRenderSettings() const { return state_->settings; }
+
 RenderStats Display::Draw(Scene& scene) {
     glm::ivec2 size = Size();
     DrawList list = GatherDrawList(scene, glm::vec2(size));
-    return state_->renderer->Draw(list, size);
+    return state_->renderer->Draw(list, size, state_->settings);
 }
 
 void Display::Present() {

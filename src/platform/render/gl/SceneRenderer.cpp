@@ -13,7 +13,9 @@ namespace herd::gl {
 
 namespace {
 
-constexpr glm::vec4 kLineColor{0.3f, 0.3f, 0.35f, 0.9f};  // outline: colour multiplier, strength
+// Outline widths are given for a frame of this height.
+constexpr float kOutlineReferenceHeight = 1920.0f;
+constexpr GLint kShadowUnit = 3;
 constexpr float kShadowStrength = 0.35f;
 // Widths of the dark rim around letters, in distance-field units (0.5 reaches
 // the edge of a glyph's padding).
@@ -56,6 +58,21 @@ Texture MakeTargetTexture(glm::ivec2 size, GLenum internal, GLenum format, GLenu
     return t;
 }
 
+// A depth texture read through comparison: each tap is the driver's 2 x 2 filtered test.
+Texture MakeShadowTexture(int resolution) {
+    Texture t = MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, t.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    return t;
+}
+
 }  // namespace
 
 bool SceneRenderer::Init(std::string& error) {
@@ -69,6 +86,7 @@ bool SceneRenderer::Init(std::string& error) {
     const Source sources[] = {
         {&meshOpaque_, "mesh", kMeshVertex, kMeshFragmentOpaque},
         {&meshTransparent_, "mesh (blended)", kMeshVertex, kMeshFragmentTransparent},
+        {&depthOnly_, "shadow map", kMeshVertex, kDepthOnlyFragment},
         {&sky_, "sky", kFullScreenVertex, kSkyFragment},
         {&outline_, "outline", kFullScreenVertex, kOutlineFragment},
         {&shadow_, "shadow", kShadowVertex, kShadowFragment},
@@ -82,6 +100,9 @@ bool SceneRenderer::Init(std::string& error) {
     }
     if (!atlas_.Load(HERDLINE_FONT_FILE, error)) return false;
     instances_ = MakeBuffer();
+    litEverywhere_ = MakeShadowTexture(1);
+    const GLuint far = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
     BuildMeshes();
     BuildQuads();
     if (GLenum problem = glGetError(); problem != GL_NO_ERROR) {
@@ -120,6 +141,8 @@ void SceneRenderer::BuildMeshes() {
         MatrixAttribute(3, sizeof(MeshInstance), offsetof(MeshInstance, model));
         InstanceAttribute(7, 4, sizeof(MeshInstance), offsetof(MeshInstance, color));
         InstanceAttribute(8, 2, sizeof(MeshInstance), offsetof(MeshInstance, motion));
+        InstanceAttribute(9, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlight));
+        InstanceAttribute(10, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlightColor));
     }
     glBindVertexArray(0);
 }
@@ -198,14 +221,76 @@ void SceneRenderer::Count(int triangles, int instances) {
     stats_.triangles += static_cast<long long>(triangles) * instances;
 }
 
-RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size) {
+void SceneRenderer::EnsureShadowMap(int resolution) {
+    if (shadowMap_.resolution == resolution) return;
+    ShadowMap map;
+    map.resolution = resolution;
+    map.depth = MakeShadowTexture(resolution);
+    map.target = MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, map.target.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.depth.Id(), 0);
+    const GLenum none[] = {GL_NONE};
+    glDrawBuffers(1, none);
+    glReadBuffer(GL_NONE);
+    shadowMap_ = std::move(map);
+}
+
+bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& settings) {
+    shadowMap_.drawn = false;
+    if (!settings.ShadowMapsOn() || !list.hasCamera || !list.lightCastsShadows || list.opaque.empty()) return false;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    int resolution = std::clamp(settings.shadows.resolution, 1, std::max(1, static_cast<int>(largest)));
+    EnsureShadowMap(resolution);
+    shadowMap_.view = FitShadowView(list, settings.shadows.distance, resolution);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_.target.Id());
+    glViewport(0, 0, resolution, resolution);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Slope-scaled bias: surfaces the light grazes are pushed back further.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depthOnly_.Id());
+    SetMatrix(depthOnly_, "uViewProjection", shadowMap_.view.viewProjection);
+    glUniform1f(Uniform(depthOnly_, "uShoulderHeight"), kShoulderHeight);
+    glUniform1f(Uniform(depthOnly_, "uHipHeight"), kHipHeight);
+    for (const MeshBatch& batch : list.opaque) {
+        if (batch.unlit) continue;  // text and flat signs throw no shadow
+        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
+        UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
+        glBindVertexArray(mesh.vao.Id());
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.instances.size()));
+        Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowMap_.drawn = true;
+    return true;
+}
+
+void SceneRenderer::BindShadowMap(const Program& p) {
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.drawn ? shadowMap_.depth.Id() : litEverywhere_.Id());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(Uniform(p, "uShadowMap"), kShadowUnit);
+    glUniform1i(Uniform(p, "uShadowOn"), shadowMap_.drawn ? 1 : 0);
+    SetMatrix(p, "uShadowMatrix", shadowMap_.view.viewProjection);
+    glUniform1f(Uniform(p, "uShadowTexel"), shadowMap_.view.texelSize);
+}
+
+RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size, const RenderSettings& settings) {
     stats_ = {};
     size = glm::max(size, glm::ivec2(1));
     EnsureTargets(size);
-    glViewport(0, 0, size.x, size.y);
     glDisable(GL_CULL_FACE);
+    DrawShadowMap(list, settings);
+    glViewport(0, 0, size.x, size.y);
 
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.scene.Id());
+    // The normal target is cleared by the sky, which always writes it.
     const GLenum both[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
     glDrawBuffers(2, both);
     glDisable(GL_BLEND);
@@ -216,8 +301,9 @@ RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size) {
     if (list.hasCamera) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        DrawBatches(list.opaque, list, false);
         const GLenum colorOnly[] = {GL_COLOR_ATTACHMENT0, GL_NONE};
+        if (!settings.depthNormals) glDrawBuffers(2, colorOnly);
+        DrawBatches(list.opaque, list, false);
         glDrawBuffers(2, colorOnly);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -230,7 +316,7 @@ RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size) {
     glDrawBuffers(1, first);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    DrawOutline(list);
+    DrawOutline(list, settings);
     if (list.hasCamera) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
@@ -269,6 +355,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(list.ambient));
     glUniform1f(Uniform(p, "uShoulderHeight"), kShoulderHeight);
     glUniform1f(Uniform(p, "uHipHeight"), kHipHeight);
+    BindShadowMap(p);
     for (const MeshBatch& batch : batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
         glUniform1i(Uniform(p, "uUnlit"), batch.unlit ? 1 : 0);
@@ -291,7 +378,7 @@ void SceneRenderer::DrawShadows(const DrawList& list) {
     Count(2, static_cast<int>(list.shadows.size()));
 }
 
-void SceneRenderer::DrawOutline(const DrawList& list) {
+void SceneRenderer::DrawOutline(const DrawList& list, const RenderSettings& settings) {
     glUseProgram(outline_.Id());
     const GLuint textures[] = {targets_.color.Id(), targets_.normal.Id(), targets_.depth.Id()};
     const char* names[] = {"uColor", "uNormal", "uDepth"};
@@ -301,13 +388,17 @@ void SceneRenderer::DrawOutline(const DrawList& list) {
         glUniform1i(Uniform(outline_, names[i]), i);
     }
     glActiveTexture(GL_TEXTURE0);
-    // Lines about 1/500 of the screen height wide, at least one pixel.
-    float step = std::max(1.0f, static_cast<float>(targets_.size.y) / 960.0f);
+    const OutlineSettings& o = settings.outline;
+    // The width follows the frame's height, and a line drawn at all is at least a pixel wide.
+    float step = std::max(1.0f, o.width * static_cast<float>(targets_.size.y) / kOutlineReferenceHeight);
     glUniform2f(Uniform(outline_, "uTexel"), step / static_cast<float>(targets_.size.x),
                 step / static_cast<float>(targets_.size.y));
     glUniform2f(Uniform(outline_, "uClip"), list.nearClip, list.farClip);
-    glm::vec4 line = list.hasCamera ? kLineColor : glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
+    bool lines = list.hasCamera && o.enabled && o.width > 0.0f;
+    glm::vec4 line = lines ? glm::vec4(o.color.r, o.color.g, o.color.b, o.color.a) : glm::vec4(1.0f, 1.0f, 1.0f, 0.0f);
     glUniform4fv(Uniform(outline_, "uLineColor"), 1, glm::value_ptr(line));
+    glUniform3f(Uniform(outline_, "uThresholds"), o.depthThreshold, o.normalThreshold, o.colorThreshold);
+    glUniform1i(Uniform(outline_, "uDepthNormals"), settings.depthNormals ? 1 : 0);
     glBindVertexArray(emptyVao_.Id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     Count(1, 1);

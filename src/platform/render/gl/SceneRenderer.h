@@ -9,13 +9,16 @@
 
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameImage.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/render/RenderStats.h"
+#include "platform/render/ShadowFit.h"
 #include "platform/render/gl/GlObjects.h"
 #include "platform/render/gl/GlyphAtlas.h"
 
 namespace herd::gl {
 
 // Draws a DrawList with OpenGL 3.3 in these passes:
+//  0. with shadow maps on, the opaque meshes' depth from the light into the shadow map;
 //  1. sky, opaque meshes (instanced, one call per batch) and blob shadows into a
 //     colour + normal + depth target;
 //  2. the outline pass: dark lines from depth folds, normal turns and colour changes;
@@ -27,7 +30,7 @@ class SceneRenderer {
 public:
     // False with `error` when a shader or the font cannot be made.
     bool Init(std::string& error);
-    RenderStats Draw(const DrawList& list, glm::ivec2 size);
+    RenderStats Draw(const DrawList& list, glm::ivec2 size, const RenderSettings& settings);
     // Copies the last frame to the window's framebuffer.
     void BlitToWindow(glm::ivec2 windowSize) const;
     FrameImage ReadFrame() const;
@@ -52,10 +55,14 @@ private:
     void BuildMeshes();
     void BuildQuads();
     void EnsureTargets(glm::ivec2 size);
+    // True when a shadow map was drawn for this frame (settings on, a light that casts them).
+    bool DrawShadowMap(const DrawList& list, const RenderSettings& settings);
+    void EnsureShadowMap(int resolution);
+    void BindShadowMap(const Program& p);
     void DrawSky(const DrawList& list);
     void DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent);
     void DrawShadows(const DrawList& list);
-    void DrawOutline(const DrawList& list);
+    void DrawOutline(const DrawList& list, const RenderSettings& settings);
     void DrawSprites(const DrawList& list);
     void DrawLabels(const DrawList& list);
     void DrawParticles(const DrawList& list);
@@ -64,13 +71,23 @@ private:
     void AddTextQuads(std::vector<TextVertex>& out, const std::string& text, const glm::mat4& place, glm::vec4 color);
     void Count(int triangles, int instances);
 
-    Program meshOpaque_, meshTransparent_, sky_, outline_, shadow_, sprite_, particle_, text_;
+    struct ShadowMap {
+        int resolution = 0;
+        Texture depth;
+        Framebuffer target;
+        ShadowView view;
+        bool drawn = false;  // this frame
+    };
+
+    Program meshOpaque_, meshTransparent_, depthOnly_, sky_, outline_, shadow_, sprite_, particle_, text_;
     std::array<GpuMesh, kMeshKindCount> meshes_;
     Buffer instances_;
     VertexArray shadowVao_, spriteVao_, particleVao_, textVao_, emptyVao_;
     Buffer quadCorners_, textVertices_;
     GlyphAtlas atlas_;
     Targets targets_;
+    ShadowMap shadowMap_;
+    Texture litEverywhere_;  // a 1 x 1 map bound while shadow maps are off
     RenderStats stats_;
     std::vector<GlyphQuad> glyphScratch_;
 };

@@ -12,6 +12,8 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec2 iMotion;  // run-cycle phase 0..1, swing 0..1
+layout(location = 9) in vec4 iHighlight;  // point, radius (0: none)
+layout(location = 10) in vec4 iHighlightColor;
 
 uniform mat4 uViewProjection;
 uniform float uShoulderHeight;
@@ -19,6 +21,9 @@ uniform float uHipHeight;
 
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
+out vec4 vHighlight;
+out vec4 vHighlightColor;
 
 // Turns a limb about the x axis through its joint.
 vec2 Turn(vec2 yz, float angle, float pivot) {
@@ -43,21 +48,54 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vNormal = mat3(model) * normal;
     vColor = iColor;
-    gl_Position = uViewProjection * model * vec4(position, 1.0);
+    vHighlight = iHighlight;
+    vHighlightColor = iHighlightColor;
+    vec4 world = model * vec4(position, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProjection * world;
 }
 )";
 
+// Shading, shared by the opaque and blended mesh programs. The shadow map is read
+// a little off the surface along its normal (more where the light grazes it), so a
+// lit face never shadows itself, and through four filtered taps for a soft edge.
 #define HERD_MESH_LIGHT                                                            \
     "in vec3 vNormal;\n"                                                           \
     "in vec4 vColor;\n"                                                            \
+    "in vec3 vWorld;\n"                                                            \
+    "in vec4 vHighlight;\n"                                                        \
+    "in vec4 vHighlightColor;\n"                                                   \
     "uniform vec3 uLightDirection;\n"                                              \
     "uniform vec3 uLightColor;\n"                                                  \
     "uniform vec3 uAmbient;\n"                                                     \
     "uniform int uUnlit;\n"                                                        \
+    "uniform int uShadowOn;\n"                                                     \
+    "uniform mat4 uShadowMatrix;\n"                                                \
+    "uniform float uShadowTexel;\n"                                                \
+    "uniform highp sampler2DShadow uShadowMap;\n"                                  \
+    "float Sunlit(vec3 n, float facing) {\n"                                       \
+    "    if (uShadowOn == 0 || facing <= 0.0) return 1.0;\n"                        \
+    "    vec3 p = vWorld + n * uShadowTexel * (1.0 + 2.0 * (1.0 - facing));\n"     \
+    "    vec4 s = uShadowMatrix * vec4(p, 1.0);\n"                                 \
+    "    vec3 c = s.xyz / s.w * 0.5 + 0.5;\n"                                      \
+    "    if (c.x < 0.0 || c.y < 0.0 || c.x > 1.0 || c.y > 1.0 || c.z > 1.0) return 1.0;\n" \
+    "    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));\n"                   \
+    "    float sum = 0.0;\n"                                                       \
+    "    for (int y = 0; y < 2; ++y)\n"                                            \
+    "        for (int x = 0; x < 2; ++x)\n"                                        \
+    "            sum += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 0.5) * 1.5 * texel, c.z));\n" \
+    "    return sum * 0.25;\n"                                                     \
+    "}\n"                                                                          \
+    "vec3 Highlight(vec3 rgb) {\n"                                                 \
+    "    if (vHighlight.w <= 0.0) return rgb;\n"                                   \
+    "    float near = 1.0 - smoothstep(0.0, vHighlight.w, distance(vWorld.xz, vHighlight.xz));\n" \
+    "    return mix(rgb, vHighlightColor.rgb, near * vHighlightColor.a);\n"        \
+    "}\n"                                                                          \
     "vec3 Shade(vec3 n) {\n"                                                       \
-    "    if (uUnlit != 0) return vColor.rgb;\n"                                    \
+    "    if (uUnlit != 0) return Highlight(vColor.rgb);\n"                         \
     "    float facing = max(dot(n, -uLightDirection), 0.0);\n"                     \
-    "    return vColor.rgb * mix(uAmbient, uLightColor, facing);\n"                \
+    "    facing *= Sunlit(n, facing);\n"                                           \
+    "    return Highlight(vColor.rgb * mix(uAmbient, uLightColor, facing));\n"     \
     "}\n"
 
 // A face turned to the light shows the material's colour times the light's; one
@@ -80,6 +118,11 @@ void main() {
 )";
 
 #undef HERD_MESH_LIGHT
+
+// The shadow map keeps only depth.
+const char* const kDepthOnlyFragment = R"(
+void main() {}
+)";
 
 // One triangle that covers the screen; vUv runs 0..1 over it.
 const char* const kFullScreenVertex = R"(
@@ -112,6 +155,8 @@ uniform sampler2D uDepth;
 uniform vec2 uTexel;      // one sample step, in uv
 uniform vec2 uClip;       // near, far
 uniform vec4 uLineColor;  // rgb multiplier, strength
+uniform vec3 uThresholds; // where depth, normal and colour edges start to show
+uniform int uDepthNormals; // 0: the normal target was not written, lines from colours only
 layout(location = 0) out vec4 oColor;
 
 // 1 / view depth, which is linear across a flat surface on the screen.
@@ -132,18 +177,22 @@ void main() {
     float d = InverseDepth(vUv - dy);
     float u = InverseDepth(vUv + dy);
     float fold = (abs(l + r - 2.0 * c) + abs(d + u - 2.0 * c)) / max(c, 1e-6);
-    float depthEdge = smoothstep(0.04, 0.12, fold);
+    float depthEdge = smoothstep(uThresholds.x, uThresholds.x * 3.0, fold);
 
     vec3 n = texture(uNormal, vUv).xyz * 2.0 - 1.0;
     float turn = 0.0;
     turn = max(turn, 1.0 - dot(n, texture(uNormal, vUv + dx).xyz * 2.0 - 1.0));
     turn = max(turn, 1.0 - dot(n, texture(uNormal, vUv + dy).xyz * 2.0 - 1.0));
-    float normalEdge = smoothstep(0.25, 0.5, turn);
+    float normalEdge = smoothstep(uThresholds.y, uThresholds.y * 2.0, turn);
+    if (uDepthNormals == 0) {
+        depthEdge = 0.0;
+        normalEdge = 0.0;
+    }
 
     vec3 cr = texture(uColor, vUv + dx).rgb;
     vec3 cu = texture(uColor, vUv + dy).rgb;
     float change = max(length(base.rgb - cr), length(base.rgb - cu));
-    float colorEdge = smoothstep(0.3, 0.5, change);
+    float colorEdge = smoothstep(uThresholds.z, uThresholds.z * 5.0 / 3.0, change);
 
     float edge = max(depthEdge, max(normalEdge, colorEdge)) * uLineColor.a;
     oColor = vec4(mix(base.rgb, base.rgb * uLineColor.rgb, edge), 1.0);

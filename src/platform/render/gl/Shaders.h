@@ -7,6 +7,7 @@ namespace herd::gl::shaders {
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragmentOpaque;       // to the colour and normal targets
 extern const char* const kMeshFragmentTransparent;  // blended over the frame
+extern const char* const kDepthOnlyFragment;        // the shadow map's pass
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOutlineFragment;
