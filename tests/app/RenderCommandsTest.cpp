@@ -205,11 +205,12 @@ TEST_F(PlayInAWindow, ARealClickOnTheStartButtonStartsPlay) {
     ASSERT_TRUE(centre) << "no StartButton on the level's screen";
     const int x = static_cast<int>(centre->x), y = 960 - static_cast<int>(centre->y);  // the window counts from the top
     fs::path shot = dir.Path() / "started.png";
-    // xdotool waits for the window; a click before the first frame waits in the event queue.
+    // xdotool waits until the window is shown (a click on a window not yet mapped is lost on a
+    // busy machine); a click before the first frame waits in the event queue.
     const std::string play = Herdline() + " play --level 1 --screenshot-after 120 " + shot.string() + " --data-dir " +
                              dir.Path().string();
-    RunResult run = RunShell("xvfb-run -a sh -c '" + play + " & pid=$!; xdotool search --sync --name herdline " +
-                             "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
+    RunResult run = RunShell("xvfb-run -a sh -c '" + play +
+                             " & pid=$!; xdotool search --sync --onlyvisible --name herdline sleep 0.2 " + "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
                              " click 1; wait $pid'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::size_t level = run.output.find("event OnSceneStart");
