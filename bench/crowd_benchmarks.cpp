@@ -1,12 +1,15 @@
-// A running player crowd's frame with its game logic, and one removal with
-// compaction, the step-by-step algorithm against the crowd's.
+// A running player crowd's frame with its game logic (its start and its settled
+// run, ours beside the plain-constraint world), a headless level as the sim runs
+// it, and one removal with compaction, the step-by-step algorithm against the crowd's.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "crowd/CrowdController.h"
 #include "crowd/FormationCompaction.h"
@@ -24,7 +27,14 @@ using nlohmann::json;
 // Side of the square that samples about `slots` points 0.7 apart.
 float SideFor(int slots) { return std::sqrt(static_cast<float>(slots) * 0.7f * 0.7f * 1.55f); }
 
-// A level with one player crowd of `persons` persons on about `slots` slots.
+// Metres of ground ahead of the crowd: the steady run stays on it for kSteadyFrames.
+constexpr float kTrackLength = 800.0f;
+constexpr int kStartFrames = 100;
+constexpr int kSettleFrames = 300;
+constexpr int kSteadyFrames = 3000;
+
+// A level with one player crowd of `persons` persons on about `slots` slots, on
+// the levels' track (its ground collider and edges) wide enough for the formation.
 json CrowdLevel(int persons, int slots) {
     const float side = SideFor(slots);
     return {{"name", "Bench"},
@@ -39,6 +49,10 @@ json CrowdLevel(int persons, int slots) {
                   {"gateParticlePoolSize", 0}}}},
                {"children", {{{"name", "Persons"}}}}},
               {{"name", "FollowPoint"}},
+              {{"template", "Track"},
+               {"name", "Track"},
+               {"position", {0, 0, -side}},
+               {"overrides", {{"TrackLayout", {{"length", kTrackLength}, {"width", side * 2 + 8}}}}}},
               {{"template", "Crowd"},
                {"name", "Crowd"},
                {"overrides",
@@ -51,57 +65,174 @@ json CrowdLevel(int persons, int slots) {
 struct RunningCrowd {
     std::unique_ptr<GameHost> host;
     CrowdController* crowd = nullptr;
+    PhysicsWorld* world = nullptr;
+    int persons, slots;
+    long long framesSinceStart = 0;
 
-    RunningCrowd(int persons, int slots) {
+    RunningCrowd(int persons, int slots, JointSolver solver = JointSolver::DriveForce) : persons(persons), slots(slots) {
         Log::SetStderrEnabled(false);
         std::string error;
         host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+        if (solver != JointSolver::DriveForce)
+            host->GetRuntime().SetPhysics(
+                std::make_unique<PhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver}));
+        Reload();
+    }
+
+    // The level as it is on its first frame, before the game's start.
+    void Reload() {
         host->GetRuntime().LoadSceneData(CrowdLevel(persons, slots), "bench.json");
         host->GetRuntime().Frame(0.02);
         crowd = host->GetRuntime().CurrentScene().Find("Crowd")->GetComponent<CrowdController>();
+        world = PhysicsWorld::Of(host->GetRuntime().CurrentScene());
+        framesSinceStart = 0;
     }
+    void StartRunning() {
+        EventManager::GameStartEvent();
+        framesSinceStart = 0;
+    }
+    // One frame of exactly one physics step.
+    void Frame() {
+        host->GetRuntime().Frame(0.02);
+        ++framesSinceStart;
+    }
+    long TouchingPairs() const { return world ? world->Stats().touchingPairs : 0; }
 };
 
-// One frame of exactly one physics step: the physics, the crowd's rays and
-// velocity after the step, its centre, facing and animation at the end of frame.
-void BM_RunningCrowdFrame(benchmark::State& state) {
-    const int persons = static_cast<int>(state.range(0));
-    RunningCrowd level(persons, persons * 5 / 4);
-    EventManager::GameStartEvent();
-    // Past the start: the springs have settled into the run (about 6 s of play).
-    for (int i = 0; i < 300; ++i) level.host->GetRuntime().Frame(0.02);
-    for (auto _ : state) level.host->GetRuntime().Frame(0.02);
+JointSolver SolverOf(const benchmark::State& state) {
+    return state.range(1) == 0 ? JointSolver::DriveForce : JointSolver::Constraint;
+}
+
+// The level kept across repetitions. One at a time: the game's managers are single
+// instances, so a second live level would lose its own.
+std::unique_ptr<RunningCrowd> keptLevel;
+JointSolver levelSolver = JointSolver::DriveForce;
+
+RunningCrowd& LevelFor(int persons, JointSolver solver) {
+    if (!keptLevel || keptLevel->persons != persons || levelSolver != solver) {
+        keptLevel.reset();
+        keptLevel = std::make_unique<RunningCrowd>(persons, persons * 5 / 4, solver);
+        levelSolver = solver;
+    }
+    return *keptLevel;
+}
+
+void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touching) {
+    const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
     state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
-    if (PhysicsWorld* world = PhysicsWorld::Of(level.host->GetRuntime().CurrentScene()))
-        state.counters["touching_pairs"] = world->Stats().touchingPairs;
+    state.counters["touching_pairs"] = static_cast<double>(touching) / iterations;
     state.counters["per_person_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(level.crowd->PersonList().size()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    EventManager::WinEvent();
 }
-BENCHMARK(BM_RunningCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The crowd's first frames after the game's start (frames 1-100), where the
+// springs pull every person out of its pool spot into its slot: the level is
+// loaded anew (untimed) after each 100 frames.
+void BM_CrowdStartFrames(benchmark::State& state) {
+    RunningCrowd& level = LevelFor(static_cast<int>(state.range(0)), SolverOf(state));
+    level.Reload();  // before the loop: untimed
+    level.StartRunning();
+    long touching = 0;
+    for (auto _ : state) {
+        if (level.framesSinceStart == kStartFrames) {
+            state.PauseTiming();
+            level.Reload();
+            level.StartRunning();
+            state.ResumeTiming();
+        }
+        level.Frame();
+        touching += level.TouchingPairs();
+    }
+    ReportFrames(state, level, touching);
+}
+
+// The settled run (from 6 s of play on): physics, the crowd's rays and velocity
+// after the step, its centre, facing and animation at the end of frame.
+void BM_CrowdSteadyFrames(benchmark::State& state) {
+    RunningCrowd& level = LevelFor(static_cast<int>(state.range(0)), SolverOf(state));
+    // Before the loop: untimed.
+    if (level.framesSinceStart < kSettleFrames || level.framesSinceStart > kSteadyFrames) {
+        level.Reload();
+        level.StartRunning();
+        while (level.framesSinceStart < kSettleFrames) level.Frame();
+    }
+    long touching = 0;
+    for (auto _ : state) {
+        level.Frame();
+        touching += level.TouchingPairs();
+    }
+    ReportFrames(state, level, touching);
+}
+
+void CrowdSizes(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{100, 300, 1000, 3000}, {0, 1}})->ArgNames({"persons", "constraint"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_CrowdStartFrames)->Apply(CrowdSizes);
+BENCHMARK(BM_CrowdSteadyFrames)->Apply(CrowdSizes);
 
 // The same frame with the crowd standing (no rays, centre or facing): the
 // difference to the running frame is the crowd's game logic.
 void BM_StandingCrowdFrame(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
+    keptLevel.reset();
     RunningCrowd level(persons, persons * 5 / 4);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kSettleFrames; ++i) {
         level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
-        level.host->GetRuntime().Frame(0.02);
+        level.Frame();
     }
     for (auto _ : state) {
         level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
-        level.host->GetRuntime().Frame(0.02);
+        level.Frame();
     }
 }
 BENCHMARK(BM_StandingCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A headless level as `herdline sim` runs it: the 300-person sample, no drawing,
+// 60 s of play at 60 frames a second from the game's start, the run report
+// listening. `real_time_x` is game seconds per wall second.
+void BM_HeadlessLevel300(benchmark::State& state) {
+    constexpr int kFps = 60;
+    constexpr int kSeconds = 60;
+    Log::SetStderrEnabled(false);
+    keptLevel.reset();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        auto host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+        if (!host || !host->Start({DefaultAssetsDir() / "scenes/samples/crowd300.json", std::nullopt}, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        RunReport report(host->GetRuntime());
+        host->GetRuntime().Frame(1.0 / kFps);
+        if (host->GetRuntime().Failed()) {
+            state.SkipWithError("the sample level did not start");
+            return;
+        }
+        state.ResumeTiming();
+        EventManager::GameStartEvent();
+        for (int frame = 0; frame < kFps * kSeconds; ++frame) {
+            host->GetRuntime().Frame(1.0 / kFps);
+            report.AfterFrame();
+        }
+        benchmark::DoNotOptimize(report.ToJson(kFps));
+        state.PauseTiming();
+        host.reset();
+        state.ResumeTiming();
+    }
+    state.counters["real_time_x"] =
+        benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HeadlessLevel300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The crowd's own removal on a half-filled formation: a random person goes, both
 // lists are sorted and the formation compacted. The crowd is rebuilt (untimed)
 // when a tenth of its persons are gone.
 void BM_CrowdRemoveFromCrowd(benchmark::State& state) {
     const int slots = static_cast<int>(state.range(0));
+    keptLevel.reset();
     auto level = std::make_unique<RunningCrowd>(slots / 2, slots);
     Random random(7);
     for (auto _ : state) {

@@ -57,9 +57,11 @@ public:
     virtual void OnDeactivated() {}
     virtual void OnDestroyed() {}
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
-    virtual void OnPhysicsStep() {}
+    // The defaults note that this type has no such hook, so the scene's per-frame
+    // walks skip it from then on (an override must not call them).
+    virtual void OnFrame() { noHooks_ |= kNoFrameHook; }
+    virtual void OnAfterFrame() { noHooks_ |= kNoAfterFrameHook; }
+    virtual void OnPhysicsStep() { noHooks_ |= kNoPhysicsStepHook; }
     virtual void OnTriggerEntry(Collider& /*other*/) {}
     virtual void OnCollisionBegin(const Collision& /*collision*/) {}
     // A joint on this object broke; it connects nothing from now on.
@@ -82,6 +84,8 @@ private:
     bool firstFrameDone_ = false;
     bool firstFrameQueued_ = false;
     int routineCount_ = 0;
+    static constexpr unsigned char kNoFrameHook = 1, kNoAfterFrameHook = 2, kNoPhysicsStepHook = 4;
+    unsigned char noHooks_ = 0;
 };
 
 template <class T>

@@ -195,22 +195,25 @@ void Scene::RunFirstFrameHooks() {
 }
 
 template <class Hook>
-void Scene::RunPerFrameHook(Hook hook) {
-    // Destroyed components stay in memory until FreeDestroyed, so the snapshot's
-    // pointers stay valid for the whole walk.
-    std::vector<Component*> snapshot(components_);
-    for (Component* c : snapshot)
-        if (c->IsAlive() && c->activated_ && c->enabled_ && c->firstFrameDone_) hook(*c);
+void Scene::RunPerFrameHook(Hook hook, unsigned char absent) {
+    // Components added during the walk wait for the next one. Destroyed components
+    // stay in the list until FreeDestroyed, so the indices hold for the whole walk;
+    // the list may grow (and move), so each is read by index.
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!(c->noHooks_ & absent) && c->IsAlive() && c->activated_ && c->enabled_ && c->firstFrameDone_) hook(*c);
+    }
 }
 
 void Scene::RunPhysicsStepHooks() {
-    RunPerFrameHook([](Component& c) { c.OnPhysicsStep(); });
+    RunPerFrameHook([](Component& c) { c.OnPhysicsStep(); }, Component::kNoPhysicsStepHook);
 }
 void Scene::RunFrameHooks() {
-    RunPerFrameHook([](Component& c) { c.OnFrame(); });
+    RunPerFrameHook([](Component& c) { c.OnFrame(); }, Component::kNoFrameHook);
 }
 void Scene::RunAfterFrameHooks() {
-    RunPerFrameHook([](Component& c) { c.OnAfterFrame(); });
+    RunPerFrameHook([](Component& c) { c.OnAfterFrame(); }, Component::kNoAfterFrameHook);
 }
 
 void Scene::FreeDestroyed() {

@@ -102,7 +102,7 @@ private:
                                   std::vector<SceneObject*>& turnedOff);
     void OnParentChanged(SceneObject& object, Transform* oldParent);
     template <class Hook>
-    void RunPerFrameHook(Hook hook);
+    void RunPerFrameHook(Hook hook, unsigned char absent);
 
     std::string name_;
     const Project& project_;
