@@ -41,8 +41,9 @@ only press start and never draw.
   --report FILE     write the table as JSON there
 %s  --help            this text
 
-The crowd at the finish counts 0 for a run that never reached it. Exit code: 0
-when every run completed, 1 when a run failed (named on its own line), 2 for bad
+The crowd at the finish counts 0 for a run that never reached it; a run with no
+result counts its whole length (600 s) as its duration. Exit code: 0 when every
+run completed, 1 when a run failed (named on its own line), 2 for bad
 options.
 )";
 
