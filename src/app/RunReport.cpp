@@ -61,6 +61,9 @@ void RunReport::Take(const JournalEntry& entry) {
         obstacles_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
     } else if (entry.kind == "enemy") {
         enemies_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
+    } else if (entry.kind == "neutralCrowd") {
+        neutralCrowds_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"position", data.at("position")},
+                                      {"size", data.at("size")}});
     } else if (entry.kind == "analytics") {
         json record{{"frame", Frame()}, {"kind", data.at("kind")}};
         if (data.contains("name")) record["name"] = data["name"];
@@ -159,6 +162,7 @@ json RunReport::ToJson(int fps) const {
     report["multiplier"] = resultFrame_ ? resultMultiplier_ : multiplier_;
     report["obstacles"] = obstacles_;
     report["enemies"] = enemies_;
+    report["neutralCrowds"] = neutralCrowds_;
     report["analytics"] = analytics_;
     report["screens"] = screens_;
     report["coins"] = runtime_.Settings().GetInt(ConstantContainer::StoredSettingNames::COIN, 0);

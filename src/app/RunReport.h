@@ -19,7 +19,7 @@ class Runtime;
 // raise, every scene that became current, every log line, the player crowd's size
 // every wall piece placed and ended, every gate passed, every obstacle's reversals and
 // switch-off, every enemy's show, chase, stop and end, the level's result and its multiplier
-// earned, the analytics client's calls and which screens are shown, all from the run
+// earned, every neutral crowd's place at the start, the analytics client's calls and which screens are shown, all from the run
 // journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
@@ -67,6 +67,7 @@ private:
     nlohmann::json gates_ = nlohmann::json::array();
     nlohmann::json obstacles_ = nlohmann::json::array();
     nlohmann::json enemies_ = nlohmann::json::array();
+    nlohmann::json neutralCrowds_ = nlohmann::json::array();
     // The current scene's player crowd, as its first size entry named it; read-only,
     // so it is kept as a pointer with the crowd's life token rather than a Handle.
     const CrowdController* playerCrowd_ = nullptr;

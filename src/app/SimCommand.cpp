@@ -12,6 +12,7 @@
 #include "app/InputScript.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
+#include "app/RunPlot.h"
 #include "app/RunReport.h"
 #include "app/ScreenClick.h"
 #include "core/EventManager.h"
@@ -34,6 +35,9 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --data-dir DIR    folder of settings.json and the other stored files
                     (default: the user's data folder, see --help of play)
   --report FILE     write the run's JSON report there
+  --plot FILE       draw the player crowd's size over the track as an SVG page
+                    there, with the gates, enemies, neutral crowds, the finish
+                    line, the multiplier and the result marked
   --scene PATH      start in this scene file instead of build index 0
   --level N         start in the level scene of level N as the scene flow would
                     choose it, skipping the logo and loading scenes (the stored
@@ -53,7 +57,7 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     when neither is given, and says so when it ended first
 %s%s  --help            this text
 
-With neither --report nor frames to write, it ends with a one-line summary:
+With neither --report, --plot nor frames to write, it ends with a one-line summary:
 frames, game time and the player crowd's size at the end.
 
 Exit code: 0 when the run completed, 1 when a scene failed to load, a scripted
@@ -70,6 +74,7 @@ struct SimOptions {
     int fps = 60;
     std::optional<fs::path> dataDir;
     std::optional<fs::path> report;
+    std::optional<fs::path> plot;
     StartPoint start;
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
@@ -98,6 +103,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             if (auto v = cl.Value(arg)) o.dataDir = *v;
         } else if (arg == "--report") {
             if (auto v = cl.Value(arg)) o.report = *v;
+        } else if (arg == "--plot") {
+            if (auto v = cl.Value(arg)) o.plot = *v;
         } else if (arg == "--scene") {
             if (auto v = cl.Value(arg)) o.start.sceneFile = *v;
         } else if (arg == "--level") {
@@ -130,6 +137,17 @@ bool WriteReport(const fs::path& file, const nlohmann::json& report) {
     out.close();
     if (!out) {
         std::fprintf(stderr, "herdline sim: cannot write the report to %s\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool WritePlot(const fs::path& file, const nlohmann::json& report) {
+    std::ofstream out(file, std::ios::trunc);
+    out << RunPlotSvg(report);
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "herdline sim: cannot write the plot to %s\n", file.string().c_str());
         return false;
     }
     return true;
@@ -275,7 +293,8 @@ int RunSimCommand(const std::vector<std::string>& args) {
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
-        if (code == 0 && !options->report && !options->render.WritesFrames())
+        if (options->plot && !WritePlot(*options->plot, report.ToJson(options->fps))) code = code ? code : 1;
+        if (code == 0 && !options->report && !options->plot && !options->render.WritesFrames())
             PrintSummary(report.ToJson(options->fps), host->GetRuntime().GetTime().ScaledTime());
     }
     return code;

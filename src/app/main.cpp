@@ -7,11 +7,12 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(usage: herdline [play|sim|validate] [options]
+constexpr const char* kHelp = R"(usage: herdline [play|sim|validate|balance] [options]
 
   play       play the game (the default)
   sim        run the game headless at a fixed frame rate, with a JSON report
   validate   check scene and template files
+  balance    autoplay every level many times in parallel and print the win rates
 
 Each command takes --help, --version and --assets DIR (the game's assets folder).
 `herdline --version` prints the version.
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     if (command == "play") return herd::RunPlayCommand(args);
     if (command == "sim") return herd::RunSimCommand(args);
     if (command == "validate") return herd::RunValidateCommand(args);
+    if (command == "balance") return herd::RunBalanceCommand(args);
     std::fprintf(stderr, "herdline: unknown command '%s'\n%s", command.c_str(), kHelp);
     return 2;
 }

@@ -7,6 +7,7 @@
 #include "core/EventManager.h"
 #include "crowd/RandomDistributor.h"
 #include "drawing/PoolManager.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
@@ -53,6 +54,18 @@ void NeutralCrowd::SceneStart() {
     crowdInfoSprite = HandleOf(ui ? ui->GetComponentInChildren<SpriteRenderer>() : nullptr);
     if (SpriteRenderer* badge = crowdInfoSprite.Get(); badge && neutralMaterial.IsSet())
         badge->SetColor(neutralMaterial->color);
+    JournalPlacement();
+}
+
+// Where the group waits and how many stand in it, once at the scene's start: tools
+// plot it without looking at the scene.
+void NeutralCrowd::JournalPlacement() const {
+    if (!RunJournal::Listened()) return;
+    const glm::vec3 p = Object().GetTransform().Position();
+    RunJournal::Write("neutralCrowd",
+                      {{"name", Object().Name()}, {"position", {p.x, p.y, p.z}},
+                       {"size", static_cast<int>(crowdList.size())}},
+                      &GetScene(), this);
 }
 
 void NeutralCrowd::CreateCrowd(RandomDistributor* randomDistScript) {

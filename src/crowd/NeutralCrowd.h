@@ -41,6 +41,7 @@ private:
     void SetEvents(bool enable);
     void CreateCrowd(RandomDistributor* randomDistScript);
     void PlacePerson(SceneObject& person, const glm::vec3& offset);
+    void JournalPlacement() const;
 
     std::vector<Handle<SceneObject>> crowdList;
     Handle<SceneObject> crowdUIParent;

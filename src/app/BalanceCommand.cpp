@@ -1,0 +1,353 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/AssetsFolder.h"
+#include "app/CommandLine.h"
+#include "app/Commands.h"
+#include "core/SceneSystem.h"
+#include "platform/log/QuotedText.h"
+#include "platform/runtime/Project.h"
+
+namespace herd {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kBalanceHelp = R"(usage: herdline balance [options]
+
+Plays each level many times headless, in parallel processes of this executable,
+and prints per level the win rate, mean coins, mean crowd at the finish line and
+mean duration: of autoplayed runs (sim --autoplay, seeds 1..N) and of runs that
+only press start and never draw.
+
+  --levels A-B      the levels to play (default: every level of the build)
+  --runs N          runs per level and way of playing (default 10)
+  --jobs J          runs at once (default: the machine's cores)
+  --report FILE     write the table as JSON there
+%s  --help            this text
+
+The crowd at the finish counts 0 for a run that never reached it; a run with no
+result counts its whole length (600 s) as its duration. Exit code: 0 when every
+run completed, 1 when a run failed (named on its own line), 2 for bad
+options.
+)";
+
+constexpr int kDefaultRuns = 10;
+
+struct BalanceOptions {
+    std::optional<int> firstLevel, lastLevel;
+    int runs = kDefaultRuns;
+    int jobs = 0;  // 0: the machine's cores
+    std::optional<fs::path> report;
+    SharedOptions shared;
+    bool help = false;
+};
+
+bool ParseLevels(const std::string& text, int& first, int& last) {
+    const std::size_t dash = text.find('-', 1);
+    const std::string a = text.substr(0, dash);
+    const std::string b = dash == std::string::npos ? a : text.substr(dash + 1);
+    char* end = nullptr;
+    const long x = std::strtol(a.c_str(), &end, 10);
+    if (a.empty() || *end) return false;
+    const long y = std::strtol(b.c_str(), &end, 10);
+    if (b.empty() || *end) return false;
+    if (x < 1 || y < x || y > 100000) return false;
+    first = static_cast<int>(x);
+    last = static_cast<int>(y);
+    return true;
+}
+
+std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
+    BalanceOptions o;
+    while (!cl.Done() && !cl.Failed()) {
+        std::string arg = cl.Take();
+        if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--levels") {
+            if (auto v = cl.Value(arg)) {
+                int first = 0, last = 0;
+                if (!ParseLevels(*v, first, last))
+                    cl.Fail("--levels: '" + PrintableText(*v, 40) + "' is not a range of levels like 1-12 or 3");
+                o.firstLevel = first;
+                o.lastLevel = last;
+            }
+        } else if (arg == "--runs") {
+            if (auto v = cl.Integer(arg, 1, 100000)) o.runs = static_cast<int>(*v);
+        } else if (arg == "--jobs") {
+            if (auto v = cl.Integer(arg, 1, 1024)) o.jobs = static_cast<int>(*v);
+        } else if (arg == "--report") {
+            if (auto v = cl.Value(arg)) o.report = *v;
+        } else if (!ParseSharedOption(arg, cl, o.shared))
+            cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
+    }
+    if (cl.Failed()) return std::nullopt;
+    return o;
+}
+
+struct Run {
+    int level = 0;
+    int seed = 0;
+    bool autoplay = false;
+    fs::path dir;  // its data folder, report and output
+    pid_t pid = -1;
+    int exitCode = -1;
+    json report;
+};
+
+std::vector<std::string> SimArguments(const Run& run, const fs::path& assets, bool seeded) {
+    std::vector<std::string> args{"sim", "--assets", assets.string(), "--level", std::to_string(run.level),
+                                  "--stop-on-result", "--data-dir", (run.dir / "data").string(), "--report",
+                                  (run.dir / "report.json").string()};
+    if (run.autoplay) args.push_back("--autoplay");
+    else args.insert(args.end(), {"--start-game-at", "1"});
+    if (seeded) args.insert(args.end(), {"--seed", std::to_string(run.seed)});
+    return args;
+}
+
+// Starts `args` on this executable with its output into `log`; -1 when it could not.
+pid_t Spawn(const fs::path& exe, const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> all{exe.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(127);
+}
+
+// Whether this executable's sim takes --seed (asked once, through its --help).
+bool SimTakesSeed(const fs::path& exe, const fs::path& scratch) {
+    const fs::path log = scratch / "sim-help.txt";
+    const pid_t pid = Spawn(exe, {"sim", "--help"}, log);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("--seed") != std::string::npos;
+}
+
+class ProgressBar {
+public:
+    explicit ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO)) {}
+    void Show(std::size_t done) const {
+        if (!shown_) return;
+        constexpr int kWidth = 40;
+        const int filled = total_ ? static_cast<int>(kWidth * done / total_) : kWidth;
+        std::fprintf(stderr, "\r[%s%s] %zu/%zu runs", std::string(filled, '#').c_str(),
+                     std::string(kWidth - filled, '.').c_str(), done, total_);
+        std::fflush(stderr);
+    }
+    void End() const {
+        if (shown_) std::fprintf(stderr, "\n");
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+};
+
+// Runs every run, at most `jobs` at once; one that could not start keeps exit code -1.
+void RunAll(std::vector<Run>& runs, const fs::path& exe, const fs::path& assets, bool seeded, int jobs) {
+    ProgressBar bar(runs.size());
+    std::map<pid_t, Run*> running;
+    std::size_t next = 0, done = 0;
+    bar.Show(0);
+    while (done < runs.size()) {
+        while (next < runs.size() && static_cast<int>(running.size()) < jobs) {
+            Run& run = runs[next++];
+            fs::create_directories(run.dir / "data");
+            run.pid = Spawn(exe, SimArguments(run, assets, seeded), run.dir / "output.txt");
+            if (run.pid < 0) ++done;
+            else running[run.pid] = &run;
+        }
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, 0);
+        if (pid < 0) break;  // nothing left to wait for
+        auto it = running.find(pid);
+        if (it == running.end()) continue;
+        Run& run = *it->second;
+        running.erase(it);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::ifstream in(run.dir / "report.json");
+        run.report = json::parse(in, nullptr, false);
+        ++done;
+        bar.Show(done);
+    }
+    bar.End();
+}
+
+long long FrameOfEvent(const json& report, const char* name) {
+    for (const json& e : report.value("events", json::array()))
+        if (e.value("name", "") == name) return e.value("frame", -1LL);
+    return -1;
+}
+
+int CrowdAt(const json& report, long long frame) {
+    int size = 0;
+    for (const json& e : report.value("crowd", json::array()))
+        if (e.value("frame", 0LL) <= frame) size = e.value("size", 0);
+    return size;
+}
+
+// The figures of one level's runs of one way of playing.
+json Summary(const std::vector<const Run*>& runs) {
+    int completed = 0, wins = 0;
+    double coins = 0, crowd = 0, seconds = 0;
+    for (const Run* run : runs) {
+        const json& r = run->report;
+        if (run->exitCode != 0 || !r.is_object()) continue;
+        ++completed;
+        if (r.value("result", "") == "won") ++wins;
+        coins += r.value("coins", 0);
+        const long long finish = FrameOfEvent(r, "OnPlayingEndLevel");
+        if (finish >= 0) crowd += CrowdAt(r, finish);
+        const int fps = std::max(1, r.value("fps", 60));
+        long long end = FrameOfEvent(r, "OnWin");
+        if (end < 0) end = FrameOfEvent(r, "OnLose");
+        if (end < 0) end = r.value("frames", 0LL);
+        seconds += double(end) / fps;
+    }
+    const double n = std::max(1, completed);
+    return json{{"runs", completed},
+                {"failed", static_cast<int>(runs.size()) - completed},
+                {"wins", wins},
+                {"winRate", completed ? double(wins) / completed : 0.0},
+                {"meanCoins", coins / n},
+                {"meanCrowdAtFinish", crowd / n},
+                {"meanSeconds", seconds / n}};
+}
+
+void PrintTable(const json& levels) {
+    std::printf("%-6s %-9s %8s %10s %13s %10s\n", "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
+    for (const json& level : levels)
+        for (const char* way : {"autoplay", "noDrawing"}) {
+            const json& s = level[way];
+            std::printf("%-6d %-9s %7.0f%% %10.1f %13.1f %10.1f\n", level["level"].get<int>(),
+                        std::string(way) == "autoplay" ? "autoplay" : "no lines", 100.0 * s["winRate"].get<double>(),
+                        s["meanCoins"].get<double>(), s["meanCrowdAtFinish"].get<double>(),
+                        s["meanSeconds"].get<double>());
+        }
+}
+
+}  // namespace
+
+std::string CheckBalanceArguments(const std::vector<std::string>& args) {
+    CommandLine cl("balance", args);
+    return ParseBalanceOptions(cl) ? std::string() : cl.Error();
+}
+
+int RunBalanceCommand(const std::vector<std::string>& args) {
+    CommandLine cl("balance", args);
+    std::optional<BalanceOptions> options = ParseBalanceOptions(cl);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", cl.Error().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf(kBalanceHelp, kSharedHelp);
+        return 0;
+    }
+    if (options->shared.version) {
+        std::printf("%s\n", VersionLine().c_str());
+        return 0;
+    }
+    std::string error;
+    std::optional<fs::path> assets = FindAssetsDir(options->shared.assets, error);
+    std::optional<Project> project = assets ? Project::Load(*assets / "project.json", error) : std::nullopt;
+    if (!project) {
+        std::fprintf(stderr, "herdline balance: %s\n", error.c_str());
+        return 1;
+    }
+    const int levelCount = static_cast<int>(project->BuildList().size()) - kFirstLevelBuildIndex;
+    const int first = options->firstLevel.value_or(1);
+    const int last = options->lastLevel.value_or(levelCount);
+    if (levelCount < 1 || last > levelCount) {
+        std::fprintf(stderr, "herdline balance: --levels: the build has %d level(s); %d is not one\n",
+                     std::max(levelCount, 0), last);
+        return 2;
+    }
+    const fs::path exe = ExecutablePath();
+    if (exe.empty()) {
+        std::fprintf(stderr, "herdline balance: cannot find this executable to start the runs\n");
+        return 1;
+    }
+    char scratchName[] = "/tmp/herdline-balance-XXXXXX";
+    if (!::mkdtemp(scratchName)) {
+        std::fprintf(stderr, "herdline balance: cannot make a scratch folder in /tmp\n");
+        return 1;
+    }
+    const fs::path scratch = scratchName;
+    const bool seeded = SimTakesSeed(exe, scratch);
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int jobs = options->jobs ? options->jobs : static_cast<int>(cores ? cores : 1);
+
+    std::vector<Run> runs;
+    for (int level = first; level <= last; ++level)
+        for (bool autoplay : {true, false})
+            for (int seed = 1; seed <= options->runs; ++seed) {
+                Run& run = runs.emplace_back();
+                run.level = level;
+                run.seed = seed;
+                run.autoplay = autoplay;
+                run.dir = scratch / ("L" + std::to_string(level) + (autoplay ? "a" : "n") + std::to_string(seed));
+            }
+    RunAll(runs, exe, *assets, seeded, jobs);
+
+    int code = 0;
+    json levels = json::array();
+    for (int level = first; level <= last; ++level) {
+        std::vector<const Run*> autoplayed, plain;
+        for (const Run& run : runs) {
+            if (run.level != level) continue;
+            (run.autoplay ? autoplayed : plain).push_back(&run);
+            if (run.exitCode != 0 || !run.report.is_object()) {
+                std::fprintf(stderr, "herdline balance: level %d seed %d (%s) failed with exit code %d; its output "
+                                     "is in %s\n",
+                             level, run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
+                             (run.dir / "output.txt").c_str());
+                code = 1;
+            }
+        }
+        levels.push_back(json{{"level", level}, {"autoplay", Summary(autoplayed)}, {"noDrawing", Summary(plain)}});
+    }
+    PrintTable(levels);
+    if (options->report) {
+        const json report{{"runs", options->runs}, {"seeded", seeded}, {"levels", levels}};
+        std::ofstream out(*options->report, std::ios::trunc);
+        out << report.dump(2) << '\n';
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "herdline balance: cannot write the report to %s\n", options->report->c_str());
+            code = 1;
+        }
+    }
+    // A failed run's folder stays for a look; the rest goes.
+    if (code == 0) fs::remove_all(scratch);
+    return code;
+}
+
+}  // namespace herd

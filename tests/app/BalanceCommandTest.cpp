@@ -1,0 +1,68 @@
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/RunHerdline.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+TEST(BalanceCommand, PrintsTheTableAndWritesItsFiguresAsJson) {
+    TempDir dir;
+    const fs::path file = dir.Path() / "balance.json";
+    RunResult run = RunHerdline("balance --levels 1-1 --runs 2 --jobs 2 --report " + file.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("win rate"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n1      autoplay "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n1      no lines "), std::string::npos) << run.output;
+
+    const json report = ReadJson(file);
+    EXPECT_EQ(report["runs"], 2);
+    ASSERT_EQ(report["levels"].size(), 1u);
+    const json& level = report["levels"][0];
+    EXPECT_EQ(level["level"], 1);
+    for (const char* way : {"autoplay", "noDrawing"}) {
+        SCOPED_TRACE(way);
+        const json& s = level[way];
+        EXPECT_EQ(s["runs"], 2);
+        EXPECT_EQ(s["failed"], 0);
+        EXPECT_DOUBLE_EQ(s["winRate"].get<double>(), s["wins"].get<int>() / 2.0);
+        for (const char* field : {"meanCoins", "meanCrowdAtFinish", "meanSeconds"})
+            EXPECT_TRUE(s[field].is_number()) << field;
+        EXPECT_GT(s["meanSeconds"].get<double>(), 1.0);
+    }
+
+    // The runs without drawing are plain sims that press start: one of them by hand gives the same figures.
+    RunResult plain = RunHerdline("sim --level 1 --start-game-at 1 --stop-on-result --data-dir " +
+                                  (dir.Path() / "data").string() + " --report " + (dir.Path() / "r.json").string());
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    const json sim = ReadJson(dir.Path() / "r.json");
+    EXPECT_EQ(level["noDrawing"]["wins"].get<int>(), sim["result"] == "won" ? 2 : 0);
+    EXPECT_DOUBLE_EQ(level["noDrawing"]["meanCoins"].get<double>(), sim["coins"].get<double>());
+}
+
+TEST(BalanceCommand, BadOptionsAreOneLineAndExitTwo) {
+    struct Case {
+        const char* args;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--levels 3-1", "--levels: '3-1' is not a range"},
+                          Case{"--levels one", "--levels: 'one' is not a range"},
+                          Case{"--levels 1-999", "--levels: the build has"}, Case{"--runs 0", "--runs"},
+                          Case{"--jobs", "--jobs"}, Case{"--frobnicate", "unknown option '--frobnicate'"}}) {
+        SCOPED_TRACE(c.args);
+        RunResult run = RunHerdline(std::string("balance ") + c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace herd::test
