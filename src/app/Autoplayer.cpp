@@ -32,9 +32,12 @@ constexpr float kSameChoice = 4.0f;
 // Lanes the crowd is steered to: clear of the track's edges, which turn it by themselves.
 constexpr float kLaneLimit = 4.0f;
 constexpr float kLaneStep = 0.25f;
-// How far the crowd's persons spread to each side of its follow body.
-constexpr float kClearance = 0.6f;
-constexpr float kInside = 0.8f;
+// How far the crowd's persons spread to each side of its follow body: the whole crowd
+// should pass a gate, an enemy or an obstacle, which its rays do not see; its rays keep
+// it off a block's sides by themselves.
+constexpr float kCrowdHalfWidth = 1.8f;
+constexpr float kObstacleClearance = 1.2f;
+constexpr float kBlockClearance = 0.6f;
 // A wall runs this far beside the crowd's path at its start and past the lane at its end.
 constexpr float kWallBeside = 1.5f;
 constexpr float kWallPast = 1.5f;
@@ -63,7 +66,7 @@ void AddGates(Scene& scene, int crowd, std::vector<Element>& out) {
         if (SceneObject* left = gate->leftPillar.Get()) minX = left->GetTransform().Position().x;
         if (SceneObject* right = gate->rightPillar.Get()) maxX = right->GetTransform().Position().x;
         if (minX > maxX) std::swap(minX, maxX);
-        out.push_back({HandleOf(gate->Object()), p.z, minX, maxX, GateWorth(*gate, crowd)});
+        out.push_back({HandleOf(gate->Object()), p.z, minX, maxX, GateWorth(*gate, crowd), kCrowdHalfWidth});
     }
 }
 
@@ -95,13 +98,14 @@ void AddObstaclesAndBlocks(Scene& scene, int crowd, std::vector<Element>& out) {
             const Obstacle* obstacle = object.GetComponentInParent<Obstacle>();
             if (!obstacle) continue;
             const Bounds b = ObstacleReach(*obstacle, *collider);
-            out.push_back({HandleOf(obstacle->Object()), b.min.z, b.min.x, b.max.x, -static_cast<float>(crowd)});
+            out.push_back({HandleOf(obstacle->Object()), b.min.z, b.min.x, b.max.x, -static_cast<float>(crowd),
+                           kObstacleClearance});
         } else if (object.Layer() == solid) {
             const Bounds b = collider->WorldBounds();
             if (b.Size().z > kBlockLongest || b.max.y < 0.3f) continue;
             // A crowd run into a block stands there for good.
             out.push_back({HandleOf(const_cast<SceneObject&>(object)), b.min.z, b.min.x, b.max.x,
-                           -2.0f * static_cast<float>(crowd + 1)});
+                           -2.0f * static_cast<float>(crowd + 1), kBlockClearance});
         }
     }
 }
@@ -111,12 +115,12 @@ void AddCrowds(Scene& scene, std::vector<Element>& out) {
         const Crowd* crowd = enemy->Object().GetComponent<Crowd>();
         const glm::vec3 p = crowd ? crowd->CameraFollowOrigin() : enemy->Object().GetTransform().Position();
         const float persons = crowd ? static_cast<float>(crowd->CrowdSize()) : 1.0f;
-        out.push_back({HandleOf(enemy->Object()), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f, -persons});
+        out.push_back({HandleOf(enemy->Object()), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f, -persons, kCrowdHalfWidth});
     }
     for (NeutralCrowd* neutral : scene.FindAll<NeutralCrowd>()) {
         const glm::vec3 p = neutral->Object().GetTransform().Position();
         const float persons = static_cast<float>(neutral->CrowdList().size());
-        out.push_back({HandleOf(neutral->Object()), p.z - 1.5f, p.x - 1.5f, p.x + 1.5f, persons});
+        out.push_back({HandleOf(neutral->Object()), p.z - 1.5f, p.x - 1.5f, p.x + 1.5f, persons, 0.0f});
     }
 }
 
@@ -125,7 +129,7 @@ void AddCrowds(Scene& scene, std::vector<Element>& out) {
 void AddFinishLines(Scene& scene, std::vector<Element>& out) {
     for (FinishLineCollider* line : scene.FindAll<FinishLineCollider>()) {
         const glm::vec3 p = line->Object().GetTransform().Position();
-        out.push_back({HandleOf(line->Object()), p.z, p.x - 1.0f, p.x + 1.0f, 1.0f});
+        out.push_back({HandleOf(line->Object()), p.z, p.x - 0.2f, p.x + 0.2f, 1.0f, 0.0f});
     }
 }
 
@@ -133,8 +137,10 @@ void AddFinishLines(Scene& scene, std::vector<Element>& out) {
 float LaneWorth(const std::vector<const Element*>& choice, float x) {
     float sum = 0.0f;
     for (const Element* e : choice) {
-        const bool meets = e->worth > 0.0f ? x >= e->minX + kInside && x <= e->maxX - kInside
-                                           : x >= e->minX - kClearance && x <= e->maxX + kClearance;
+        // A narrow good element is met in its middle.
+        const float inside = std::min(e->margin, 0.5f * (e->maxX - e->minX));
+        const bool meets = e->worth > 0.0f ? x >= e->minX + inside - 1e-3f && x <= e->maxX - inside + 1e-3f
+                                           : x >= e->minX - e->margin && x <= e->maxX + e->margin;
         if (meets) sum += e->worth;
     }
     return sum;
@@ -156,8 +162,7 @@ void Autoplayer::Take(const JournalEntry& entry) {
     const long long frame = runtime_.GetTime().FrameCount();
     if (entry.kind == "scene" && entry.scene == &runtime_.CurrentScene()) {
         Want(kStartButtonName, frame);
-        playing_ = false;
-        stroke_.clear();
+        playing_ = false;  // a stroke still held is released on the next feed
         decided_.clear();
         strokesFor_.clear();
     } else if (entry.kind == "event") {

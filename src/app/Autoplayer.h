@@ -42,6 +42,7 @@ public:
         float z = 0.0f;               // nearest edge along the track
         float minX = 0.0f, maxX = 0.0f;  // the stretch of the track's width it takes
         float worth = 0.0f;           // persons won (above 0) or lost (below) by running into it
+        float margin = 0.0f;          // how far inside (worth above 0) or clear of it the crowd's middle runs
     };
 
 private:
