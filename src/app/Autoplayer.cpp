@@ -50,8 +50,9 @@ constexpr float kBlockLongest = 20.0f;  // longer solid boxes are the track's si
 
 float GateWorth(const Gate& gate, int crowd) {
     switch (gate.GateType()) {
-        case EGateType::Add: return static_cast<float>(gate.NumGateInteraction());
-        case EGateType::Multiply: return static_cast<float>(crowd * (gate.NumMultiplier() - 1));
+        // Each person through adds one, up to the gate's count; a multiply gate adds its number per person.
+        case EGateType::Add: return static_cast<float>(std::min(gate.NumGateInteraction(), crowd));
+        case EGateType::Multiply: return static_cast<float>(crowd * gate.NumMultiplier());
         case EGateType::Subtract: return -static_cast<float>(std::min(gate.NumGateInteraction(), crowd));
         case EGateType::Divide: return -static_cast<float>(crowd) / static_cast<float>(gate.DivideAfterCnt() + 1);
         default: return 0.0f;
@@ -231,7 +232,8 @@ void Autoplayer::Steer() {
         const float worth = LaneWorth(choice, x);
         const float gap = std::abs(x - at.x), bestGap = std::abs(bestX - at.x);
         if (worth > best + 1e-3f || (std::abs(worth - best) <= 1e-3f && gap < bestGap - 1e-3f) ||
-            (std::abs(worth - best) <= 1e-3f && std::abs(gap - bestGap) <= 1e-3f && x != bestX && random_.Range(2) == 1)) {
+            (std::abs(worth - best) <= 1e-3f && std::abs(gap - bestGap) <= 1e-3f && x != bestX &&
+             random_.Range(2) == 1)) {
             best = worth;
             bestX = x;
         }
@@ -248,7 +250,8 @@ void Autoplayer::PlanStroke(float fromX, float toX, float crowdZ, float beforeZ)
     const float startX = std::clamp(fromX + side * kWallBeside, -kLaneLimit - 1.0f, kLaneLimit + 1.0f);
     const float endX = std::clamp(toX + side * kWallPast, -kLaneLimit - 1.0f, kLaneLimit + 1.0f);
     const float startZ = crowdZ + random_.Range(2.5f, 3.5f);
-    const float endZ = std::max(startZ + kWallShortest, std::min(startZ + kWallSlope * std::abs(endX - startX), beforeZ - 1.0f));
+    const float endZ =
+        std::max(startZ + kWallShortest, std::min(startZ + kWallSlope * std::abs(endX - startX), beforeZ - 1.0f));
     const glm::vec2 a{startX, startZ}, b{endX, endZ};
     const int steps = std::max(8, static_cast<int>(std::ceil(glm::distance(a, b) / kPointerStep)));
     stroke_.clear();
@@ -268,8 +271,10 @@ void Autoplayer::FeedStroke() {
     }
     const glm::vec2 ground = stroke_[strokeAt_];
     const glm::vec3 screen = camera->WorldToScreenPoint({ground.x, 0.0f, ground.y}, runtime_.ScreenSize());
-    if (strokeAt_ == 0) pointer.QueueDown({screen.x, screen.y});
-    else pointer.QueueMove({screen.x, screen.y});
+    if (strokeAt_ == 0)
+        pointer.QueueDown({screen.x, screen.y});
+    else
+        pointer.QueueMove({screen.x, screen.y});
     ++strokeAt_;
 }
 

@@ -39,10 +39,10 @@ public:
     // Something ahead on the track, as the crowd's lane choice sees it.
     struct Element {
         Handle<SceneObject> object;
-        float z = 0.0f;               // nearest edge along the track
+        float z = 0.0f;                  // nearest edge along the track
         float minX = 0.0f, maxX = 0.0f;  // the stretch of the track's width it takes
-        float worth = 0.0f;           // persons won (above 0) or lost (below) by running into it
-        float margin = 0.0f;          // how far inside (worth above 0) or clear of it the crowd's middle runs
+        float worth = 0.0f;              // persons won (above 0) or lost (below) by running into it
+        float margin = 0.0f;             // how far inside (worth above 0) or clear of it the crowd's middle runs
     };
 
 private:
@@ -59,13 +59,13 @@ private:
     ScreenClicker clicker_;
     std::string wanted_;  // the element to click next; empty for none
     long long wantedFrom_ = 0;
-    bool playing_ = false;  // the game started and no result or end run yet
+    bool playing_ = false;           // the game started and no result or end run yet
     std::vector<glm::vec2> stroke_;  // ground points (x, z), one a frame; empty between strokes
     std::size_t strokeAt_ = 0;
-    long long quietUntil_ = 0;  // no new decision before this frame
-    std::vector<Handle<SceneObject>> decided_;  // elements the crowd's lane is settled for
+    long long quietUntil_ = 0;                     // no new decision before this frame
+    std::vector<Handle<SceneObject>> decided_;     // elements the crowd's lane is settled for
     std::vector<Handle<SceneObject>> strokesFor_;  // the nearest element of each stroke drawn
-    JournalSubscription subscription_;  // last: ends first
+    JournalSubscription subscription_;             // last: ends first
 };
 
 }  // namespace herd

@@ -16,8 +16,8 @@ using nlohmann::json;
 json RunSample(const std::string& sample, const std::string& play, const std::string& length, TempDir& dir,
                const std::string& reportName = "r.json") {
     const fs::path report = dir.Path() / reportName;
-    RunResult run = RunHerdline("sim --scene " + (AssetsDir() / "scenes/samples" / sample).string() + " " + play +
-                                " " + length + " --data-dir " + dir.Path().string() + " --report " + report.string());
+    RunResult run = RunHerdline("sim --scene " + (AssetsDir() / "scenes/samples" / sample).string() + " " + play + " " +
+                                length + " --data-dir " + dir.Path().string() + " --report " + report.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return ReadJson(report);
 }
