@@ -18,12 +18,16 @@ constexpr const char* kPlayHelp = R"(usage: herdline play [options]
 Plays the game from the logo scene in a window, at real time, with the mouse or
 a touch screen. With no display (or with --headless) it says so in one line and
 runs the same game headless in frames of 1/60 s, played by the autoplayer (it
-clicks the start, next-level and retry buttons), and prints what happened.
+clicks the start, next-level and retry buttons and draws walls), and prints what
+happened.
 
   --level N         start in the level scene of level N (logo and loading skipped)
   --scene PATH      start in this scene file
   --seconds S       headless only: how much game time to run (default 10)
   --headless        run headless even when a display is there
+  --autoplay        in the window too, the autoplayer plays (a demo: its pointer
+                    draws over frames as a finger would)
+  --seed N          the autoplayer's choices (default 1)
   --data-dir DIR    folder of the stored settings (default: $XDG_DATA_HOME/herdline,
                     else ~/.local/share/herdline)
 %s%s  --help            this text
@@ -36,6 +40,8 @@ struct PlayOptions {
     StartPoint start;
     double seconds = 10.0;
     bool headless = false;
+    bool autoplay = false;
+    std::int32_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
     RenderOptions render;
     SharedOptions shared;
@@ -55,6 +61,10 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
         } else if (arg == "--seconds") {
             if (auto v = cl.Number(arg, 0.0, 1e6)) o.seconds = *v;
         } else if (arg == "--headless") o.headless = true;
+        else if (arg == "--autoplay") o.autoplay = true;
+        else if (arg == "--seed") {
+            if (auto v = cl.Integer(arg, 0, INT32_MAX)) o.seed = static_cast<std::int32_t>(*v);
+        }
         else if (arg == "--data-dir") {
             if (auto v = cl.Value(arg)) o.dataDir = *v;
         } else if (!ParsePlayRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
@@ -97,11 +107,11 @@ int RunPlayCommand(const std::vector<std::string>& args) {
     }
     if (!options->headless) {
         if (auto window = RenderSession::Open(host->GetRuntime(), options->render, false, error))
-            return RunWindowedPlay(*host, *window);
+            return RunWindowedPlay(*host, *window, options->autoplay ? std::optional<std::int32_t>(options->seed) : std::nullopt);
         std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
                     ShortNumber(options->seconds).c_str());
     }
-    return RunHeadlessPlay(*host, options->render, options->seconds);
+    return RunHeadlessPlay(*host, options->render, options->seconds, options->seed);
 }
 
 }  // namespace herd

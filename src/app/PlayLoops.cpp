@@ -67,9 +67,11 @@ int Finish(Runtime& runtime, const RenderSession* rendering) {
 
 }  // namespace
 
-int RunWindowedPlay(GameHost& host, RenderSession& window) {
+int RunWindowedPlay(GameHost& host, RenderSession& window, std::optional<std::int32_t> autoplaySeed) {
     Runtime& runtime = host.GetRuntime();
     PlayLog log(runtime);
+    std::optional<Autoplayer> autoplayer;
+    if (autoplaySeed) autoplayer.emplace(runtime, *autoplaySeed);
     std::optional<long long> stopAfter = window.Capture().StopAfterFrames();
     using Clock = std::chrono::steady_clock;
     // Without vsync the loop would spin as fast as it can; hold it near the display rate.
@@ -86,6 +88,7 @@ int RunWindowedPlay(GameHost& host, RenderSession& window) {
         }
         if (pace) std::this_thread::sleep_until(last + frameTime);
         Clock::time_point now = Clock::now();
+        if (autoplayer) autoplayer->BeforeFrame();
         runtime.Frame(std::chrono::duration<double>(now - last).count());
         last = now;
     }
@@ -94,7 +97,7 @@ int RunWindowedPlay(GameHost& host, RenderSession& window) {
     return Finish(runtime, &window);
 }
 
-int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds) {
+int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds, std::int32_t seed) {
     Runtime& runtime = host.GetRuntime();
     std::unique_ptr<RenderSession> rendering;
     std::string error;
@@ -108,7 +111,7 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds)
         runtime.SetScreenSize(glm::vec2(render.screen));
     }
     PlayLog log(runtime);
-    Autoplayer autoplayer(runtime);  // nobody is there to press the buttons
+    Autoplayer autoplayer(runtime, seed);  // nobody is there to press the buttons
     const double dt = kFrameTime;
     long long frames = render.stopAfterFrames.value_or(static_cast<long long>(seconds * 60 + 0.5));
     for (long long i = 0; i < frames && !runtime.Failed(); ++i) {

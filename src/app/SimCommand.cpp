@@ -49,7 +49,10 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     the game's start as the button would
   --autoplay        play through the screens by clicking: the start button, and
                     30 frames after a win the next-level button, after a loss the
-                    retry button (draws no lines)
+                    retry button; during play it draws walls that turn the crowd
+                    toward good gates and neutral crowds and away from bad gates,
+                    obstacles and enemies
+  --seed N          the autoplayer's choices (default 1): a seed repeats a run exactly
   --stop-on-result [FRAMES]
                     end the run FRAMES frames (default 60) after the level's
                     result is known (won or lost, the report's "result"); the
@@ -79,6 +82,7 @@ struct SimOptions {
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
     bool autoplay = false;
+    std::int32_t seed = 1;
     std::optional<long long> stopOnResult;  // frames to run after the result
     RenderOptions render;
     SharedOptions shared;
@@ -115,6 +119,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--seed") {
+            if (auto v = cl.Integer(arg, 0, INT32_MAX)) o.seed = static_cast<std::int32_t>(*v);
         } else if (arg == "--stop-on-result") {
             // The count is optional: a following option (or nothing) keeps the default.
             o.stopOnResult = kDefaultFramesAfterResult;
@@ -260,7 +266,7 @@ int RunSimCommand(const std::vector<std::string>& args) {
     {
         RunReport report(host->GetRuntime());
         std::optional<Autoplayer> autoplayer;
-        if (options->autoplay) autoplayer.emplace(host->GetRuntime());
+        if (options->autoplay) autoplayer.emplace(host->GetRuntime(), options->seed);
         CaptureProgress progress(options->render, frames);
         ScreenClicker startClicker;
         bool startReached = false;

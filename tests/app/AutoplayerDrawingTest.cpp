@@ -1,0 +1,89 @@
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "support/RunHerdline.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Runs a sample scene and returns its report; `play` is --autoplay or a bare start.
+json RunSample(const std::string& sample, const std::string& play, const std::string& length, TempDir& dir,
+               const std::string& reportName = "r.json") {
+    const fs::path report = dir.Path() / reportName;
+    RunResult run = RunHerdline("sim --scene " + (AssetsDir() / "scenes/samples" / sample).string() + " " + play + " " +
+                                length + " --data-dir " + dir.Path().string() + " --report " + report.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return ReadJson(report);
+}
+
+int FinalSize(const json& report) {
+    EXPECT_FALSE(report["crowd"].empty());
+    return report["crowd"].empty() ? -1 : report["crowd"].back()["size"].get<int>();
+}
+
+int Entries(const json& report, const std::string& gate) {
+    int n = 0;
+    for (const json& e : report["gates"]) n += e["name"] == gate;
+    return n;
+}
+
+TEST(AutoplayerDrawing, TurnsTheCrowdIntoTheBetterOfTwoGates) {
+    TempDir with, without;
+    const json drawn = RunSample("gate_choice.json", "--autoplay", "--seconds 12", with);
+    const json plain = RunSample("gate_choice.json", "--start-game-at 1", "--seconds 12", without);
+    EXPECT_FALSE(drawn["walls"].empty()) << "the autoplayer drew";
+    EXPECT_GT(Entries(plain, "RightGate"), 0) << "left alone, part of the crowd runs into the subtracting gate";
+    EXPECT_GT(Entries(drawn, "LeftGate"), Entries(drawn, "RightGate"));
+    EXPECT_GT(FinalSize(drawn), FinalSize(plain));
+}
+
+TEST(AutoplayerDrawing, LosesNoMorePersonsToTheChaseAndTheSliderThanNoDrawing) {
+    TempDir with, without;
+    const json drawn = RunSample("enemies_obstacles.json", "--autoplay", "--seconds 22", with);
+    const json plain = RunSample("enemies_obstacles.json", "--start-game-at 1", "--seconds 22", without);
+    const json sample = ReadJson(AssetsDir() / "scenes/samples/enemies_obstacles.json");
+    const int start = sample["objects"][2]["overrides"]["CrowdController"]["initialCrowdSize"];
+    EXPECT_LT(FinalSize(plain), start) << "the sample costs persons when nobody draws";
+    EXPECT_GE(FinalSize(drawn), FinalSize(plain));
+}
+
+TEST(AutoplayerDrawing, WinsLevelOneFromItsFirstFrame) {
+    TempDir dir;
+    const fs::path report = dir.Path() / "r.json";
+    RunResult run = RunHerdline("sim --level 1 --autoplay --stop-on-result --data-dir " + dir.Path().string() +
+                                " --report " + report.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadJson(report)["result"], "won");
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AutoplayerDrawing, ASeedRepeatsTheRunByteForByte) {
+    TempDir first, second;
+    const std::string play = "--autoplay --seed 7";
+    const json report = RunSample("gate_choice.json", play, "--seconds 8", first);
+    RunSample("gate_choice.json", play, "--seconds 8", second);
+    ASSERT_FALSE(report["walls"].empty()) << "a run with strokes in it";
+    EXPECT_EQ(FileText(first.Path() / "r.json"), FileText(second.Path() / "r.json"));
+}
+
+TEST(AutoplayerDrawing, ABadSeedIsOneLineAndExitCodeTwo) {
+    for (const char* args : {"sim --autoplay --seed -1", "sim --seed x", "play --headless --seed 99999999999"}) {
+        RunResult run = RunHerdline(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_NE(run.output.find("--seed expects a whole number from 0 to 2147483647"), std::string::npos)
+            << run.output;
+    }
+}
+
+}  // namespace
+}  // namespace herd::test
