@@ -48,9 +48,12 @@ public:
         }
     }
 
-    // Labels and sorting need the camera, known only once the walk is over.
-    void Finish(Scene& scene) {
+    // The persons' detail, labels and sorting need the camera: it is read before the walk.
+    void Begin(Scene& scene) {
         if (Camera* camera = Camera::Main(scene)) UseCamera(*camera);
+    }
+
+    void Finish() {
         for (TextLabel* label : labels_) AddLabel(*label);
         for (MeshBatch& batch : opaque_)
             if (!batch.instances.empty()) list_.opaque.push_back(std::move(batch));
@@ -105,11 +108,19 @@ private:
     }
 
     void AddPerson(const SkinnedMeshRenderer& person) {
-        AddMesh(MeshKind::Person, person, {person.CyclePhase(), person.SwingAmount()});
-        if (!person.blobShadow) return;
         const Transform& t = person.GetTransform();
         glm::vec3 scale = glm::abs(t.LossyScale());
+        AddMesh(PersonMeshAt(t.Position(), std::max({scale.x, scale.y, scale.z})), person,
+                {person.CyclePhase(), person.SwingAmount()});
+        if (!person.blobShadow) return;
         list_.shadows.push_back(glm::vec4(t.Position(), kShadowRadius * std::max(scale.x, scale.z)));
+    }
+
+    MeshKind PersonMeshAt(glm::vec3 position, float size) const {
+        if (!list_.hasCamera) return MeshKind::Person;
+        glm::vec3 away = position - list_.cameraPosition;
+        float far = kPersonFarDistance * size;
+        return glm::dot(away, away) > far * far ? MeshKind::PersonFar : MeshKind::Person;
     }
 
     void AddSprite(const SpriteRenderer& sprite) {
@@ -179,12 +190,13 @@ private:
 DrawList GatherDrawList(Scene& scene, glm::vec2 screenSize) {
     DrawList list;
     Gatherer gatherer(list, screenSize);
+    gatherer.Begin(scene);
     for (SceneObject* root : std::vector<SceneObject*>(scene.Roots()))
         root->VisitSubtree(false, [&](const SceneObject& o) {
             gatherer.Visit(o);
             return true;
         });
-    gatherer.Finish(scene);
+    gatherer.Finish();
     return list;
 }
 

@@ -44,7 +44,10 @@ struct MeshData {
 };
 
 MeshData BuildPrimitive(PrimitiveMesh mesh);
-// The little person: about 1.85 m tall, standing on the origin, facing +z.
-MeshData BuildPerson();
+// The little person: about 1.85 m tall, standing on the origin, facing +z. Near is
+// for persons that stand large on the screen; far, about half the triangles, for
+// the distant ones and for the shadow map.
+enum class PersonDetail : int { Near, Far };
+MeshData BuildPerson(PersonDetail detail = PersonDetail::Near);
 
 }  // namespace herd
