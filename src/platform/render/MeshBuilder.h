@@ -31,7 +31,7 @@ struct MeshDetail {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles, clockwise seen from outside
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
 
     void AddBox(glm::vec3 center, glm::vec3 half, float part = 0.0f);
     void AddSphere(glm::vec3 center, float radius, float part = 0.0f, MeshDetail detail = MeshDetail());

@@ -289,6 +289,7 @@ RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size, const Ren
     size = glm::max(size, glm::ivec2(1));
     EnsureTargets(size);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);  // built meshes wind counter-clockwise seen from outside
     DrawShadowMap(list, settings);
     glViewport(0, 0, size.x, size.y);
 
@@ -361,6 +362,11 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     BindShadowMap(p);
     for (const MeshBatch& batch : batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
+        // The person is closed, so its far side never shows: the rasteriser skips it.
+        // Blended persons keep both sides, as their far side shows through.
+        bool closed = !transparent && (batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar);
+        if (closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
         glUniform1i(Uniform(p, "uUnlit"), batch.unlit ? 1 : 0);
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
@@ -368,6 +374,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
                                 static_cast<GLsizei>(batch.instances.size()));
         Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::DrawShadows(const DrawList& list) {
