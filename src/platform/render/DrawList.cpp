@@ -93,9 +93,11 @@ private:
             transparent_.push_back({mesh, unlit, instance, 0.0f});
             return;
         }
-        MeshBatch& batch = opaque_[static_cast<int>(mesh) * 2 + (unlit ? 1 : 0)];
+        bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+        MeshBatch& batch = opaque_[static_cast<int>(mesh) * 4 + (unlit ? 2 : 0) + (mirrored ? 1 : 0)];
         batch.mesh = mesh;
         batch.unlit = unlit;
+        batch.mirrored = mirrored;
         batch.instances.push_back(instance);
     }
 
@@ -179,7 +181,7 @@ private:
     DrawList& list_;
     glm::vec2 screen_;
     glm::vec3 cameraForward_{0, 0, 1};
-    std::array<MeshBatch, kMeshKindCount * 2> opaque_;
+    std::array<MeshBatch, kMeshKindCount * 4> opaque_;
     std::vector<TransparentMesh> transparent_;
     std::vector<TextLabel*> labels_;
     bool lightSeen_ = false;

@@ -36,6 +36,7 @@ struct MeshInstance {
 struct MeshBatch {
     MeshKind mesh = MeshKind::Box;
     bool unlit = false;
+    bool mirrored = false;  // placed with a mirroring scale: its faces wind the other way
     std::vector<MeshInstance> instances;
 };
 

@@ -133,28 +133,33 @@ TEST_F(PersonDetailTest, ACrowdOf10AndOneOf500TakeTheSameDrawCallsWithBothFigure
 
 // The sun shines from behind the camera onto the person's front and onto a box of the
 // person's material beside it: the torso's middle, seen head on, is lit as the box's face
-// is. Were the wrong side of the closed figure skipped, its unlit inside would show.
+// is, mirrored or not. Were the wrong side of the closed figure skipped, its unlit inside
+// would show.
 TEST_F(PersonDetailTest, ANearPersonShowsItsLitFrontAsABoxOfItsMaterialDoes) {
-    game.LoadScene(json::parse(R"({"name": "Front", "objects": [
-        {"name": "Camera", "position": [0, 1.14, -3], "components": [{"type": "Camera", "fieldOfView": 40}]},
-        {"name": "Sun", "components": [{"type": "DirectionalLight"}]},
-        {"name": "Person", "position": [-0.6, 0, 0], "components": [{"type": "Animator"},
-            {"type": "SkinnedMeshRenderer", "material": "Person", "blobShadow": false}]},
-        {"name": "Box", "position": [0.6, 1.14, 0], "scale": [0.4, 0.4, 0.4],
-         "components": [{"type": "MeshRenderer", "material": "Person"}]}
-    ]})"));
-    display->SetRenderSettings(RenderSettings{});
-    display->Draw(game.CurrentScene());
-    FrameImage image = display->Capture();
-    auto at = [&](glm::vec3 world) {
-        glm::vec3 p = herd::Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, {270, 480});
-        return image.At(glm::ivec2(glm::round(glm::vec2(p))));
-    };
-    Color torso = at({-0.6f, 1.14f, -0.23f});
-    Color box = at({0.6f, 1.14f, -0.2f});
-    EXPECT_NEAR(torso.r, box.r, 0.08f);
-    EXPECT_NEAR(torso.g, box.g, 0.08f);
-    EXPECT_NEAR(torso.b, box.b, 0.08f);
+    for (float mirror : {1.0f, -1.0f}) {
+        json scene = json::parse(R"({"name": "Front", "objects": [
+            {"name": "Camera", "position": [0, 1.14, -3], "components": [{"type": "Camera", "fieldOfView": 40}]},
+            {"name": "Sun", "components": [{"type": "DirectionalLight"}]},
+            {"name": "Person", "position": [-0.6, 0, 0], "components": [{"type": "Animator"},
+                {"type": "SkinnedMeshRenderer", "material": "Person", "blobShadow": false}]},
+            {"name": "Box", "position": [0.6, 1.14, 0], "scale": [0.4, 0.4, 0.4],
+             "components": [{"type": "MeshRenderer", "material": "Person"}]}
+        ]})");
+        scene["objects"][2]["scale"] = {mirror, 1, 1};
+        game.LoadScene(scene);
+        display->SetRenderSettings(RenderSettings{});
+        display->Draw(game.CurrentScene());
+        FrameImage image = display->Capture();
+        auto at = [&](glm::vec3 world) {
+            glm::vec3 p = herd::Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, {270, 480});
+            return image.At(glm::ivec2(glm::round(glm::vec2(p))));
+        };
+        Color torso = at({-0.6f, 1.14f, -0.23f});
+        Color box = at({0.6f, 1.14f, -0.2f});
+        EXPECT_NEAR(torso.r, box.r, 0.08f) << (mirror < 0 ? "mirrored" : "as built");
+        EXPECT_NEAR(torso.g, box.g, 0.08f) << (mirror < 0 ? "mirrored" : "as built");
+        EXPECT_NEAR(torso.b, box.b, 0.08f) << (mirror < 0 ? "mirrored" : "as built");
+    }
 }
 
 }  // namespace

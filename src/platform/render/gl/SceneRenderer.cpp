@@ -289,7 +289,6 @@ RenderStats SceneRenderer::Draw(const DrawList& list, glm::ivec2 size, const Ren
     size = glm::max(size, glm::ivec2(1));
     EnsureTargets(size);
     glDisable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);  // built meshes wind counter-clockwise seen from outside
     DrawShadowMap(list, settings);
     glViewport(0, 0, size.x, size.y);
 
@@ -367,6 +366,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
         bool closed = !transparent && (batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar);
         if (closed) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);  // built meshes wind counter-clockwise seen from outside
         glUniform1i(Uniform(p, "uUnlit"), batch.unlit ? 1 : 0);
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
@@ -375,6 +375,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
         Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
     }
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::DrawShadows(const DrawList& list) {
