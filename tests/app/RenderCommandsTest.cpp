@@ -6,6 +6,7 @@
 
 #include "app/ScreenClick.h"
 #include "core/SceneSystem.h"
+#include "platform/render/MeshBuilder.h"
 #include "support/Pictures.h"
 #include "support/RunHerdline.h"
 #include "support/TestGame.h"
@@ -53,7 +54,8 @@ TEST_F(RenderCommands, SimCapturesEveryKthFrameAndReportsTheDrawFigures) {
     nlohmann::json report = nlohmann::json::parse(std::ifstream(dir.Path() / "r.json"));
     ASSERT_TRUE(report.contains("render")) << report.dump();
     EXPECT_GE(report["render"]["drawCalls"].get<int>(), 5);
-    EXPECT_GT(report["render"]["triangles"].get<long long>(), 30 * 1000) << "thirty persons";
+    EXPECT_GT(report["render"]["triangles"].get<long long>(), 30 * BuildPerson(PersonDetail::Near).TriangleCount())
+        << "thirty persons";
 }
 
 TEST_F(RenderCommands, ShadowMapsFollowTheProjectAndTheShadowResolutionOption) {

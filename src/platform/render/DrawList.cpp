@@ -48,9 +48,12 @@ public:
         }
     }
 
-    // Labels and sorting need the camera, known only once the walk is over.
-    void Finish(Scene& scene) {
+    // The persons' detail, labels and sorting need the camera: it is read before the walk.
+    void Begin(Scene& scene) {
         if (Camera* camera = Camera::Main(scene)) UseCamera(*camera);
+    }
+
+    void Finish() {
         for (TextLabel* label : labels_) AddLabel(*label);
         for (MeshBatch& batch : opaque_)
             if (!batch.instances.empty()) list_.opaque.push_back(std::move(batch));
@@ -90,9 +93,11 @@ private:
             transparent_.push_back({mesh, unlit, instance, 0.0f});
             return;
         }
-        MeshBatch& batch = opaque_[static_cast<int>(mesh) * 2 + (unlit ? 1 : 0)];
+        bool mirrored = glm::determinant(glm::mat3(instance.model)) < 0.0f;
+        MeshBatch& batch = opaque_[static_cast<int>(mesh) * 4 + (unlit ? 2 : 0) + (mirrored ? 1 : 0)];
         batch.mesh = mesh;
         batch.unlit = unlit;
+        batch.mirrored = mirrored;
         batch.instances.push_back(instance);
     }
 
@@ -105,11 +110,19 @@ private:
     }
 
     void AddPerson(const SkinnedMeshRenderer& person) {
-        AddMesh(MeshKind::Person, person, {person.CyclePhase(), person.SwingAmount()});
-        if (!person.blobShadow) return;
         const Transform& t = person.GetTransform();
         glm::vec3 scale = glm::abs(t.LossyScale());
+        AddMesh(PersonMeshAt(t.Position(), std::max({scale.x, scale.y, scale.z})), person,
+                {person.CyclePhase(), person.SwingAmount()});
+        if (!person.blobShadow) return;
         list_.shadows.push_back(glm::vec4(t.Position(), kShadowRadius * std::max(scale.x, scale.z)));
+    }
+
+    MeshKind PersonMeshAt(glm::vec3 position, float size) const {
+        if (!list_.hasCamera) return MeshKind::Person;
+        glm::vec3 away = position - list_.cameraPosition;
+        float far = kPersonFarDistance * size;
+        return glm::dot(away, away) > far * far ? MeshKind::PersonFar : MeshKind::Person;
     }
 
     void AddSprite(const SpriteRenderer& sprite) {
@@ -168,7 +181,7 @@ private:
     DrawList& list_;
     glm::vec2 screen_;
     glm::vec3 cameraForward_{0, 0, 1};
-    std::array<MeshBatch, kMeshKindCount * 2> opaque_;
+    std::array<MeshBatch, kMeshKindCount * 4> opaque_;
     std::vector<TransparentMesh> transparent_;
     std::vector<TextLabel*> labels_;
     bool lightSeen_ = false;
@@ -179,12 +192,13 @@ private:
 DrawList GatherDrawList(Scene& scene, glm::vec2 screenSize) {
     DrawList list;
     Gatherer gatherer(list, screenSize);
+    gatherer.Begin(scene);
     for (SceneObject* root : std::vector<SceneObject*>(scene.Roots()))
         root->VisitSubtree(false, [&](const SceneObject& o) {
             gatherer.Visit(o);
             return true;
         });
-    gatherer.Finish(scene);
+    gatherer.Finish();
     return list;
 }
 

@@ -14,9 +14,13 @@ namespace herd {
 
 class Scene;
 
-// The meshes the renderer knows: the primitives, then the person.
-enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person };
-inline constexpr int kMeshKindCount = 7;
+// The meshes the renderer knows: the primitives, then the person near and far.
+enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person, PersonFar };
+inline constexpr int kMeshKindCount = 8;
+
+// A person of full size further than this from the camera is drawn with the far
+// figure; a smaller one switches sooner, as it stands as small on the screen.
+inline constexpr float kPersonFarDistance = 60.0f;
 
 // One mesh drawn once: placement, colour, (for persons) run-cycle phase and swing, and
 // its material's highlight: the point and radius (0: none) and its colour.
@@ -32,6 +36,7 @@ struct MeshInstance {
 struct MeshBatch {
     MeshKind mesh = MeshKind::Box;
     bool unlit = false;
+    bool mirrored = false;  // placed with a mirroring scale: its faces wind the other way
     std::vector<MeshInstance> instances;
 };
 

@@ -80,7 +80,18 @@ void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part, Me
             vertices.push_back({end + n * radius, n, part});
         }
     }
-    AddGridIndices(*this, first, rings + 1, segments);
+    // The bands at the poles are fans and a sphere has no middle: no triangle of
+    // zero area is drawn, which counts when hundreds of persons share the mesh.
+    const int middle = rings / 2;
+    for (int band = 0; band <= rings; ++band) {
+        if (band == middle && length <= 1e-6f) continue;
+        for (int s = 0; s < segments; ++s) {
+            std::uint32_t p = first + static_cast<std::uint32_t>(band * (segments + 1) + s);
+            std::uint32_t q = p + static_cast<std::uint32_t>(segments + 1);
+            if (band != 0) indices.insert(indices.end(), {p, q, p + 1});
+            if (band != rings) indices.insert(indices.end(), {p + 1, q, q + 1});
+        }
+    }
 }
 
 void MeshData::AddCylinder(glm::vec3 center, float radius, float halfHeight) {
@@ -123,16 +134,19 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
     return mesh;
 }
 
-MeshData BuildPerson() {
-    // Persons come by the hundred and stand small on the screen: coarse limbs are enough.
-    const MeshDetail limb{6, 10};
-    const MeshDetail trunk{8, 14};
+MeshData BuildPerson(PersonDetail detail) {
+    // Persons come by the hundred and stand small on the screen: a few sides per limb
+    // are enough, and the far figure halves them again.
+    const bool near = detail == PersonDetail::Near;
+    const MeshDetail limb = near ? MeshDetail{2, 6} : MeshDetail{2, 4};
+    const MeshDetail trunk = near ? MeshDetail{4, 10} : MeshDetail{2, 6};
+    const MeshDetail head = near ? MeshDetail{4, 10} : MeshDetail{4, 6};
     MeshData mesh;
     auto part = [](PersonPart p) { return static_cast<float>(p); };
     mesh.AddCapsule({-0.11f, 0.1f, 0}, {-0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::LeftLeg), limb);
     mesh.AddCapsule({0.11f, 0.1f, 0}, {0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::RightLeg), limb);
     mesh.AddCapsule({0, 0.98f, 0}, {0, 1.3f, 0}, 0.23f, part(PersonPart::Body), trunk);
-    mesh.AddSphere({0, 1.64f, 0}, 0.21f, part(PersonPart::Body), trunk);
+    mesh.AddSphere({0, 1.64f, 0}, 0.21f, part(PersonPart::Body), head);
     mesh.AddCapsule({-0.31f, kShoulderHeight, 0}, {-0.34f, 0.95f, 0}, 0.07f, part(PersonPart::LeftArm), limb);
     mesh.AddCapsule({0.31f, kShoulderHeight, 0}, {0.34f, 0.95f, 0}, 0.07f, part(PersonPart::RightArm), limb);
     return mesh;

@@ -31,7 +31,7 @@ struct MeshDetail {
 
 struct MeshData {
     std::vector<MeshVertex> vertices;
-    std::vector<std::uint32_t> indices;  // triangles, clockwise seen from outside
+    std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
 
     void AddBox(glm::vec3 center, glm::vec3 half, float part = 0.0f);
     void AddSphere(glm::vec3 center, float radius, float part = 0.0f, MeshDetail detail = MeshDetail());
@@ -44,7 +44,10 @@ struct MeshData {
 };
 
 MeshData BuildPrimitive(PrimitiveMesh mesh);
-// The little person: about 1.85 m tall, standing on the origin, facing +z.
-MeshData BuildPerson();
+// The little person: about 1.85 m tall, standing on the origin, facing +z. Near is
+// for persons that stand large on the screen; far, about half the triangles, for
+// the distant ones and for the shadow map.
+enum class PersonDetail : int { Near, Far };
+MeshData BuildPerson(PersonDetail detail = PersonDetail::Near);
 
 }  // namespace herd

@@ -114,8 +114,9 @@ bool SceneRenderer::Init(std::string& error) {
 
 void SceneRenderer::BuildMeshes() {
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        MeshData data = kind == static_cast<int>(MeshKind::Person) ? BuildPerson()
-                                                                    : BuildPrimitive(static_cast<PrimitiveMesh>(kind));
+        MeshData data = kind == static_cast<int>(MeshKind::Person)      ? BuildPerson(PersonDetail::Near)
+                        : kind == static_cast<int>(MeshKind::PersonFar) ? BuildPerson(PersonDetail::Far)
+                                                                        : BuildPrimitive(static_cast<PrimitiveMesh>(kind));
         GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         mesh.vao = MakeVertexArray();
         mesh.vertices = MakeBuffer();
@@ -259,7 +260,9 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
     glUniform1f(Uniform(depthOnly_, "uHipHeight"), kHipHeight);
     for (const MeshBatch& batch : list.opaque) {
         if (batch.unlit) continue;  // text and flat signs throw no shadow
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
+        // A person's shadow is a few texels: the far figure casts it for all of them.
+        MeshKind kind = batch.mesh == MeshKind::Person ? MeshKind::PersonFar : batch.mesh;
+        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -358,6 +361,12 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     BindShadowMap(p);
     for (const MeshBatch& batch : batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
+        // The person is closed, so its far side never shows: the rasteriser skips it.
+        // Blended persons keep both sides, as their far side shows through.
+        bool closed = !transparent && (batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar);
+        if (closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);  // built meshes wind counter-clockwise seen from outside
         glUniform1i(Uniform(p, "uUnlit"), batch.unlit ? 1 : 0);
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
@@ -365,6 +374,8 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
                                 static_cast<GLsizei>(batch.instances.size()));
         Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void SceneRenderer::DrawShadows(const DrawList& list) {
