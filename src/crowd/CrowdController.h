@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 namespace herd {
 
+class Animator;
 class RigidBody;
 class ConfigurableJoint;
 class RandomDistributor;
@@ -100,11 +100,13 @@ private:
     void CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder, SceneObject& carrierHolder);
     void Recolour(SceneObject& person) const;
     void UpdateCrowdInfoText();
-    void SortAListByDistance(std::vector<int>& list) const;
     static void ShiftListElements(std::vector<int>& removeList, std::vector<int>& addList, int element);
-    std::vector<glm::vec3> SlotPositions(std::initializer_list<const std::vector<int>*> lists) const;
+    std::vector<glm::vec3> FormationPositions() const;
     std::vector<SceneObject*> SlotsOf(const std::vector<int>& list) const;
-    void ShiftPositions();
+    // Both lists by distance from the follow body, on positions from FormationPositions.
+    void SortLists(const std::vector<glm::vec3>& positions);
+    void ShiftPositions(std::vector<glm::vec3> positions);
+    void SortAndCompact();
     void CheckForPersonCount();
     void OnDefeat();
     int CarrierIndexOf(const SceneObject& carrier) const;
@@ -126,7 +128,21 @@ private:
     static bool IsVectorValid(const glm::vec3& vector);
     void TurnToward(SceneObject& person, const glm::vec3& direction) const;
 
+    // What the per-frame passes use of a person, found once and kept while it
+    // holds: its animator with the speed parameter's id, and the joint of the
+    // carrier it rides (none while it flies to its slot).
+    struct PersonParts {
+        Handle<Animator> animator;
+        int speedId = 0;
+        Handle<ConfigurableJoint> joint;
+        Handle<SceneObject> jointCarrier;
+    };
+    Animator* AnimatorOf(SceneObject& person, PersonParts& parts) const;
+    ConfigurableJoint* JointAbove(SceneObject& person, PersonParts& parts) const;
+    void SetSpeedParameter(SceneObject& person, PersonParts& parts, float speed) const;
+
     std::vector<Handle<SceneObject>> personList;
+    std::vector<PersonParts> personParts;  // in step with personList
     std::vector<Handle<SceneObject>> springList;
     std::vector<Handle<SceneObject>> slots;
     // Carrier objects to their index: carrier i belongs to slot i.

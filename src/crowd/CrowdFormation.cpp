@@ -112,6 +112,7 @@ SceneObject* CrowdController::LabelHolder() const {
 
 void CrowdController::SceneStart() {
     personList.clear();
+    personParts.clear();
     springList.clear();
     slots.clear();
     carrierIndex.clear();
@@ -148,9 +149,7 @@ void CrowdController::CreateCrowd() {
     for (int idx = 0; idx < n; ++idx)
         if (springList[static_cast<std::size_t>(idx)]->ChildCount() == 0)
             emptyPositionsList.push_back(idx);
-    SortAListByDistance(filledPositionsList);
-    SortAListByDistance(emptyPositionsList);
-    ShiftPositions();
+    SortAndCompact();
 }
 
 void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder,
@@ -233,6 +232,7 @@ void CrowdController::AddToCrowd(SceneObject& character, bool bIsInitialCall) {
 
     character.SetActive(true);
     personList.push_back(HandleOf(character));
+    personParts.emplace_back();
     SetCarrierLayerForPerson(*carrier);
     if (bIsInitialCall) {
         character.GetTransform().SetParent(&carrier->GetTransform(), true);
@@ -276,9 +276,7 @@ Routine CrowdController::CO_MoveToPos(Handle<SceneObject> parent, Handle<SceneOb
     if (!parent.Get() || !candidate.Get()) co_return;
     candidate->GetTransform().SetParent(&parent->GetTransform(), true);
     candidate->GetTransform().SetLocalPosition(glm::vec3(0.0f));
-    SortAListByDistance(emptyPositionsList);
-    SortAListByDistance(filledPositionsList);
-    ShiftPositions();
+    SortAndCompact();
 }
 
 void CrowdController::RemoveFromCrowd(SceneObject& character) {
@@ -297,13 +295,19 @@ void CrowdController::RemoveFromCrowd(SceneObject& character) {
     // Carrier i belongs to slot i even once its joint broke.
     ShiftListElements(filledPositionsList, emptyPositionsList, index);
     JournalCrowdSize(*this);  // before the end of the crowd it may bring
-    SortAListByDistance(filledPositionsList);
-    SortAListByDistance(emptyPositionsList);
-    std::erase_if(personList, [&](const Handle<SceneObject>& p) { return p.Token() == character.Token(); });
+    std::vector<glm::vec3> positions = FormationPositions();
+    SortLists(positions);
+    for (std::size_t i = personList.size(); i-- > 0;)
+        if (personList[i].Token() == character.Token()) {
+            personList.erase(personList.begin() + static_cast<long>(i));
+            personParts.erase(personParts.begin() + static_cast<long>(i));
+        }
     CheckForPersonCount();
     currentCrowdSize = std::max(0, currentCrowdSize - 1);
     UpdateCrowdInfoText();
-    ShiftPositions();
+    // The crowd's end fires the game's end, whose handlers may move the formation.
+    if (personList.empty()) positions = FormationPositions();
+    ShiftPositions(std::move(positions));
 }
 
 bool CrowdController::IsCrowdHasEmptySlots() const {
@@ -342,17 +346,26 @@ glm::vec3 DistanceOrigin(const CrowdController& crowd) {
 
 }  // namespace
 
-// World positions of the listed slots, at their indices (the others are unused).
-std::vector<glm::vec3> CrowdController::SlotPositions(std::initializer_list<const std::vector<int>*> lists) const {
+// World positions of the free and the taken slots, at their indices (the others are unused).
+std::vector<glm::vec3> CrowdController::FormationPositions() const {
     std::vector<glm::vec3> positions(slots.size());
-    for (const std::vector<int>* list : lists)
+    for (const std::vector<int>* list : {&filledPositionsList, &emptyPositionsList})
         for (int i : *list)
             if (SceneObject* slot = slots[static_cast<std::size_t>(i)].Get()) positions[static_cast<std::size_t>(i)] = slot->GetTransform().Position();
     return positions;
 }
 
-void CrowdController::SortAListByDistance(std::vector<int>& list) const {
-    formation::SortByDistance(list, SlotPositions({&list}), DistanceOrigin(*this));
+void CrowdController::SortLists(const std::vector<glm::vec3>& positions) {
+    const glm::vec3 origin = DistanceOrigin(*this);
+    formation::SortByDistance(filledPositionsList, positions, origin);
+    formation::SortByDistance(emptyPositionsList, positions, origin);
+}
+
+// Sorting moves no slot: one gathering of positions serves the sorts and the compaction.
+void CrowdController::SortAndCompact() {
+    std::vector<glm::vec3> positions = FormationPositions();
+    SortLists(positions);
+    ShiftPositions(std::move(positions));
 }
 
 void CrowdController::ShiftListElements(std::vector<int>& removeList, std::vector<int>& addList, int element) {
@@ -360,9 +373,8 @@ void CrowdController::ShiftListElements(std::vector<int>& removeList, std::vecto
     addList.push_back(element);
 }
 
-void CrowdController::ShiftPositions() {
+void CrowdController::ShiftPositions(std::vector<glm::vec3> positions) {
     if (emptyPositionsList.empty()) return;
-    std::vector<glm::vec3> positions = SlotPositions({&filledPositionsList, &emptyPositionsList});
     const std::vector<glm::vec3> before = positions;
     formation::ShiftPositions(filledPositionsList, emptyPositionsList, positions, DistanceOrigin(*this));
     for (int i : filledPositionsList)

@@ -22,12 +22,11 @@ constexpr float kLabelBand = 3.0f;
 constexpr float kTurnRate = 10.0f;
 constexpr float kFollowPointRate = 10.0f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+// Turns below this (radians, about float noise on a settled facing) leave the
+// rotation as it is: rewriting it would dirty the person's whole subtree.
+constexpr float kLeastTurn = 1e-5f;
 
-void SetSpeedParameter(SceneObject& person, float speed) {
-    if (auto* animator = person.GetComponentInChildren<Animator>())
-        animator->SetFloat(ConstantContainer::AnimationParamaterNames::CHARACTER_SPEED, speed);
-}
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -69,8 +68,8 @@ void CrowdController::GameStart() {
 void CrowdController::GameEnd() {
     bCanMove = false;
     if (RigidBody* follow = FollowBody()) follow->SetVelocity(glm::vec3(0.0f));
-    for (const Handle<SceneObject>& person : personList)
-        if (SceneObject* p = person.Get()) SetSpeedParameter(*p, 0.0f);
+    for (std::size_t i = 0; i < personList.size(); ++i)
+        if (SceneObject* p = personList[i].Get()) SetSpeedParameter(*p, personParts[i], 0.0f);
     StopAllRoutines();
 }
 
@@ -116,12 +115,13 @@ void CrowdController::MoveCrowd(const glm::vec3& velocityDirection) {
     if (RigidBody* follow = FollowBody()) follow->SetVelocity(v);
     PlaceCrowdUnderFollowBody();
     const bool moving = v != glm::vec3(0.0f);
-    for (const Handle<SceneObject>& handle : personList) {
-        SceneObject* person = handle.Get();
+    for (std::size_t i = 0; i < personList.size(); ++i) {
+        SceneObject* person = personList[i].Get();
         if (!person) continue;
-        auto* animator = person->GetComponentInChildren<Animator>();
+        PersonParts& parts = personParts[i];
+        Animator* animator = AnimatorOf(*person, parts);
         if (!animator) continue;
-        animator->SetFloat(ConstantContainer::AnimationParamaterNames::CHARACTER_SPEED, glm::length(v));
+        animator->SetFloat(parts.speedId, glm::length(v));
         if (moving) TurnToward(*person, velocityDirection);
     }
 }
@@ -167,7 +167,41 @@ void CrowdController::GlideFollowPoint() {
 void CrowdController::TurnToward(SceneObject& person, const glm::vec3& direction) const {
     const glm::vec3 f = person.GetTransform().Forward();
     const glm::vec3 facing = f + (direction - f) * Clamp01(kTurnRate * FrameDelta());
-    if (glm::length(facing) > 0.0f) person.GetTransform().SetForward(facing);
+    const float length = glm::length(facing);
+    if (!(length > 0.0f)) return;
+    const glm::vec3 unit = facing / length;
+    if (glm::dot(unit, f) > 0.0f && glm::length(glm::cross(unit, f)) < kLeastTurn) return;
+    person.GetTransform().SetForward(facing);
+}
+
+Animator* CrowdController::AnimatorOf(SceneObject& person, PersonParts& parts) const {
+    // The kept one while it still is what a search from the person would find.
+    if (Animator* kept = parts.animator.Get()) {
+        const SceneObject& holder = kept->Object();
+        if (holder.ActiveInHierarchy() &&
+            (&holder == &person || holder.GetTransform().IsDescendantOf(person.GetTransform())))
+            return kept;
+    }
+    Animator* found = person.GetComponentInChildren<Animator>();
+    parts.animator = HandleOf(found);
+    if (found) parts.speedId = found->ParameterId(ConstantContainer::AnimationParamaterNames::CHARACTER_SPEED);
+    return found;
+}
+
+ConfigurableJoint* CrowdController::JointAbove(SceneObject& person, PersonParts& parts) const {
+    SceneObject* carrier = person.Parent();
+    if (ConfigurableJoint* kept = parts.joint.Get(); kept && carrier && parts.jointCarrier.Get() == carrier)
+        return kept;
+    ConfigurableJoint* found = person.GetComponentInParent<ConfigurableJoint>();
+    // Only a joint on the carrier itself is kept: it holds while the person rides it.
+    const bool onCarrier = found && &found->Object() == carrier;
+    parts.joint = HandleOf(onCarrier ? found : nullptr);
+    parts.jointCarrier = HandleOf(onCarrier ? carrier : nullptr);
+    return found;
+}
+
+void CrowdController::SetSpeedParameter(SceneObject& person, PersonParts& parts, float speed) const {
+    if (Animator* animator = AnimatorOf(person, parts)) animator->SetFloat(parts.speedId, speed);
 }
 
 bool CrowdController::IsVectorValid(const glm::vec3& vector) {
@@ -183,8 +217,9 @@ void CrowdController::CalculateCameraFollowCenter() {
     for (std::size_t i = 0; i < personList.size(); ++i) {
         SceneObject* t = personList[i].Get();
         if (!t || !t->ActiveSelf()) continue;
+        PersonParts& parts = personParts[i];
         glm::vec3 s(0.0f);
-        if (auto* joint = t->GetComponentInParent<ConfigurableJoint>())
+        if (ConfigurableJoint* joint = JointAbove(*t, parts))
             if (RigidBody* slot = joint->ConnectedBody()) s = slot->Position();
         SceneObject* carrier = t->Parent();
         if (s != glm::vec3(0.0f) && carrier && s.z - carrier->GetTransform().Position().z <= closestDistanceToPoint) {
@@ -192,7 +227,7 @@ void CrowdController::CalculateCameraFollowCenter() {
             ++count;
         }
         if (w != glm::vec3(0.0f)) TurnToward(*t, {w.x, 0.0f, w.z});
-        SetSpeedParameter(*t, glm::length(w));
+        SetSpeedParameter(*t, parts, glm::length(w));
     }
     if (count == 0) return;
     const glm::vec3 c = sum / static_cast<float>(count);

@@ -142,5 +142,31 @@ TEST_F(CrowdMovementTest, EnemyMovesOnRequestAndHaltsAsKinematic) {
     EXPECT_TRUE(crowd.FollowBody()->IsKinematic());
 }
 
+TEST_F(CrowdMovementTest, PersonsTurnTowardTheirRunAndASettledFacingIsLeftAlone) {
+    TestGame game;
+    json fields = {{"crowdType", "Enemy"}, {"initialCrowdSize", 4}, {"crowdSpeed", 1}};
+    game.LoadScene(CrowdLevel({{"CrowdController", fields}}, 30));
+    CrowdController& crowd = CrowdIn(game.CurrentScene());
+    Transform& person = crowd.PersonList()[0]->GetTransform();
+    auto runFrames = [&](glm::vec3 direction, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            game.Frame(0.02);
+            crowd.MoveCrowd(direction);
+        }
+    };
+    runFrames({1, 0, 0}, 200);
+    EXPECT_NEAR(person.Forward().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(person.Forward().z, 0.0f, 1e-3f);
+    const Transform& carrier = *person.Parent();
+    const std::uint64_t personBefore = person.WorldVersion(), carrierBefore = carrier.WorldVersion();
+    const glm::quat rotation = person.LocalRotation();
+    runFrames({1, 0, 0}, 5);
+    EXPECT_EQ(person.LocalRotation(), rotation) << "nothing left to turn";
+    EXPECT_EQ(person.WorldVersion() - personBefore, carrier.WorldVersion() - carrierBefore)
+        << "the person moved only with its carrier: its own rotation was not rewritten";
+    runFrames({0, 0, -1}, 1);
+    EXPECT_LT(person.Forward().z, -0.05f) << "a new direction turns it again";
+}
+
 }  // namespace
 }  // namespace herd::test

@@ -11,12 +11,20 @@ namespace herd {
 
 void Animator::DeclareFields(FieldList<Animator>& f) { f.Add("cyclesPerSecond", &Animator::cyclesPerSecond).Min(0); }
 
-float Animator::GetFloat(const std::string& name) const {
-    auto it = floats_.find(name);
-    return it == floats_.end() ? 0.0f : it->second;
+float Animator::GetFloat(std::string_view name) const {
+    auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? 0.0f : values_[static_cast<std::size_t>(it - names_.begin())];
 }
 
-float Animator::SwingAmount() const { return std::clamp(GetFloat("Speed"), 0.0f, 1.0f); }
+int Animator::ParameterId(std::string_view name) {
+    auto it = std::find(names_.begin(), names_.end(), name);
+    if (it != names_.end()) return static_cast<int>(it - names_.begin());
+    names_.emplace_back(name);
+    values_.push_back(0.0f);
+    return static_cast<int>(names_.size()) - 1;
+}
+
+float Animator::SwingAmount() const { return std::clamp(GetFloat(kSpeed), 0.0f, 1.0f); }
 
 void Animator::OnCreated() {
     // Persons of one crowd start at different points of the stride, the same on every run.
@@ -25,7 +33,7 @@ void Animator::OnCreated() {
 }
 
 void Animator::OnFrame() {
-    float speed = std::max(GetFloat("Speed"), 0.0f);
+    float speed = std::max(GetFloat(kSpeed), 0.0f);
     phase_ = std::fmod(phase_ + FrameDelta() * speed * cyclesPerSecond, 1.0f);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
@@ -15,9 +16,14 @@ class Animator : public Component {
 public:
     static void DeclareFields(FieldList<Animator>& f);
 
-    void SetFloat(const std::string& name, float value) { floats_[name] = value; }
+    void SetFloat(std::string_view name, float value) { values_[ParameterId(name)] = value; }
     // 0 for a parameter never set.
-    float GetFloat(const std::string& name) const;
+    float GetFloat(std::string_view name) const;
+    // A parameter's id, resolved once by whoever sets it every frame; a name never
+    // set is added at 0. Ids stay valid for the animator's life.
+    int ParameterId(std::string_view name);
+    void SetFloat(int id, float value) { values_[static_cast<std::size_t>(id)] = value; }
+    float GetFloat(int id) const { return values_[static_cast<std::size_t>(id)]; }
 
     // 0..1 through one stride of the run cycle, advanced by scaled time.
     float CyclePhase() const { return phase_; }
@@ -31,7 +37,11 @@ public:
     float cyclesPerSecond = 1.6f;
 
 private:
-    std::map<std::string, float, std::less<>> floats_;
+    // "Speed" is always parameter 0: the cycle reads it every frame.
+    static constexpr int kSpeed = 0;
+    // A handful of names at most: a linear search beats a map.
+    std::vector<std::string> names_{"Speed"};
+    std::vector<float> values_{0.0f};
     float phase_ = 0.0f;
 };
 

@@ -46,6 +46,14 @@ const glm::mat4& Transform::LocalToWorld() const {
     return world_;
 }
 
+const glm::mat4& Transform::WorldToLocal() const {
+    if (inverseVersion_ != worldVersion_) {
+        inverseWorld_ = glm::inverse(LocalToWorld());
+        inverseVersion_ = worldVersion_;
+    }
+    return inverseWorld_;
+}
+
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
 
 glm::quat Transform::Rotation() const {
@@ -61,7 +69,7 @@ glm::vec3 Transform::LossyScale() const {
 
 void Transform::SetPosition(const glm::vec3& worldPosition) {
     if (parent_)
-        localPosition_ = glm::vec3(glm::inverse(parent_->LocalToWorld()) * glm::vec4(worldPosition, 1.0f));
+        localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(worldPosition, 1.0f));
     else
         localPosition_ = worldPosition;
     MarkWorldDirty();
@@ -82,7 +90,7 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Transform::Forward() const { return Rotation() * glm::vec3(0, 0, 1); }

@@ -36,6 +36,9 @@ public:
     void SetPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation);
 
     const glm::mat4& LocalToWorld() const;
+    // The inverse of LocalToWorld, kept until the world placement changes: the
+    // children of one parent set their world positions through it.
+    const glm::mat4& WorldToLocal() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 Forward() const;  // world +z of this object
@@ -77,6 +80,8 @@ private:
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t worldVersion_ = 1;
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable std::uint64_t inverseVersion_ = 0;  // the world version inverseWorld_ belongs to
 };
 
 // Euler angles in degrees, applied about z, then x, then y (the scene files' convention).

@@ -96,6 +96,19 @@ TEST_F(RaycastTest, ColliderGoneSinceTheStepIsNotReportedAndNewOnesWaitForTheNex
     EXPECT_NEAR(hit->distance, 0.8f, 0.01f);
 }
 
+TEST_F(RaycastTest, ABodyMovedByTheStepIsHitWhereItWentWhateverEarlierRaysAsked) {
+    SceneObject& mover = Object("Mover", {6, 0, 20});
+    mover.SetLayer(std::string_view("Crowd"));
+    Ball(mover).SetVelocity({-6.0f / static_cast<float>(kStep), 0, 0});
+    Steps(1);
+    ASSERT_NEAR(mover.GetTransform().Position().x, 0.0f, 0.05f) << "one step crossed the whole way";
+    EXPECT_FALSE(Raycast(scene, {0, 0, 15}, {0, 0, 1}, kEndless, Layers({"Default"})).has_value());
+    auto hit = Raycast(scene, {0, 0, 15}, {0, 0, 1}, kEndless, Layers({"Crowd"}));
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, &mover);
+    EXPECT_NEAR(hit->distance, 4.5f, 0.05f);
+}
+
 TEST_F(RaycastTest, DegenerateRaysHitNothing) {
     EXPECT_FALSE(Raycast(scene, {0, 0, 0}, {0, 0, 0}).has_value());
     EXPECT_FALSE(Raycast(scene, {0, 0, 0}, {0, 0, 1}, 0.0f).has_value());

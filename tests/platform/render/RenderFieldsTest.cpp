@@ -212,5 +212,20 @@ TEST_F(RenderFieldsTest, TheAnimatorsSpeedDrivesTheRunCycleOfPersonsBelowIt) {
     EXPECT_EQ(body.SwingAmount(), 1.0f);
 }
 
+TEST_F(RenderFieldsTest, AnimatorParametersSetByIdAreThoseReadByName) {
+    game.LoadScene({{"name", "Ids"}, {"objects", {{{"name", "Person"}, {"components", {{{"type", "Animator"}}}}}}}});
+    auto& animator = *game.CurrentScene().Find("Person")->GetComponent<Animator>();
+    const int speed = animator.ParameterId("Speed");
+    EXPECT_EQ(animator.ParameterId("Speed"), speed) << "one id per name";
+    const int wave = animator.ParameterId("Wave");
+    EXPECT_NE(wave, speed);
+    EXPECT_EQ(animator.GetFloat(wave), 0.0f) << "a name first seen by its id starts at 0";
+    animator.SetFloat(speed, 0.5f);
+    animator.SetFloat("Wave", 2.0f);
+    EXPECT_EQ(animator.GetFloat("Speed"), 0.5f);
+    EXPECT_EQ(animator.GetFloat(wave), 2.0f);
+    EXPECT_EQ(animator.SwingAmount(), 0.5f) << "the run cycle reads the same Speed";
+}
+
 }  // namespace
 }  // namespace herd::test

@@ -52,6 +52,24 @@ TEST_F(TransformTest, WorldSettersAndParentMovesReachTheChild) {
     ExpectNear(child.Position(), {0, 1, 0});
 }
 
+TEST_F(TransformTest, WorldPositionsSetUnderAMovingParentLandWhereAsked) {
+    Transform& grand = scene.CreateObject("Grand").GetTransform();
+    parent.SetParent(&grand, false);
+    child.SetParent(&parent, false);
+    const glm::vec3 target{3, -1, 7};
+    // Each move above invalidates what the child is placed through.
+    for (const glm::vec3& grandAt : {glm::vec3(0, 0, 0), glm::vec3(4, 0, 0), glm::vec3(4, 2, -9)}) {
+        SCOPED_TRACE(grandAt.x + grandAt.y + grandAt.z);
+        grand.SetLocalPosition(grandAt);
+        child.SetPosition(target);
+        ExpectNear(child.Position(), target);
+        ExpectNear(parent.InverseTransformPoint(target), child.LocalPosition());
+    }
+    parent.SetLocalScale({1, 3, 1});
+    child.SetPosition(target);
+    ExpectNear(child.Position(), target);
+}
+
 TEST_F(TransformTest, CyclesAreRefused) {
     ASSERT_TRUE(child.SetParent(&parent));
     EXPECT_FALSE(parent.SetParent(&child));

@@ -81,7 +81,7 @@ void WorldImpl::Step(float dt) {
     world_.stepSimulation(dt, 1, dt);
     CollectBrokenConstraints();
     PullDynamicBodies();
-    boxesBehind_ = true;
+    layersBehind_ = ~0u;
     CollectPairs();
     DeliverEvents();
     DeliverJointBreaks();
@@ -97,12 +97,18 @@ void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
 }
 
 // Rays after a step see bodies where the step left them; the boxes are brought up
-// to date by the first ray of a step, or else by the next step itself.
-void WorldImpl::UpdateBoxesOfMovedBodies() {
-    if (!boxesBehind_) return;
-    boxesBehind_ = false;
-    for (auto& body : bodies_)
-        if (body->inWorld && body->Dynamic()) world_.updateSingleAabb(body->body.get());
+// to date by the first ray of a step that can hit their layer, or else by the
+// next step itself. A body off the ray's layers is never hit, stale box or not.
+void WorldImpl::UpdateBoxesOfMovedBodies(LayerMask mask) {
+    const std::uint32_t due = layersBehind_ & mask.bits;
+    if (due == 0) return;
+    layersBehind_ &= ~due;
+    for (auto& body : bodies_) {
+        if (!body->inWorld || !body->Dynamic()) continue;
+        const btBroadphaseProxy* proxy = body->body->getBroadphaseHandle();
+        if (proxy && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & due))
+            world_.updateSingleAabb(body->body.get());
+    }
 }
 
 void WorldImpl::DropScene(const Scene& scene) {

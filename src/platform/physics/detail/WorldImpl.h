@@ -164,7 +164,7 @@ public:
     static glm::vec3 VelocityOf(const BodyEntry& entry);
     PhysicsStats Stats() const;
 
-    void UpdateBoxesOfMovedBodies();
+    void UpdateBoxesOfMovedBodies(LayerMask mask);
 
 private:
     // Entering and leaving (WorldSync.cpp).
@@ -240,7 +240,7 @@ private:
     std::vector<PairEvent> triggerEvents_;
     std::vector<PairEvent> collisionEvents_;
     std::vector<Handle<ConfigurableJoint>> brokenJoints_;
-    bool boxesBehind_ = false;  // dynamic bodies moved since their broadphase boxes were updated
+    std::uint32_t layersBehind_ = 0;  // layers whose dynamic bodies moved since their broadphase boxes were updated
 };
 
 }  // namespace herd::detail

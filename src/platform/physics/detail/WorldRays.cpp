@@ -46,7 +46,7 @@ std::optional<RaycastHit> WorldImpl::Raycast(const glm::vec3& origin, const glm:
     float length = glm::length(direction);
     if (!(length > 1e-12f)) return std::nullopt;
     glm::vec3 unit = direction / length;
-    UpdateBoxesOfMovedBodies();
+    UpdateBoxesOfMovedBodies(mask);
     float reach = std::min(maxDistance, ReachOfWorld(broadphase_, origin));
     btVector3 from = ToBt(origin);
     btVector3 to = ToBt(origin + unit * reach);
