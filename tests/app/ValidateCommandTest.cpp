@@ -15,13 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A crowd laid out as CrowdController reads it: 0 follow body, 1 carriers, 2 slots,
 // 3 free, 4 the count label holder.
 json Crowd() {
@@ -100,7 +93,7 @@ TEST_F(ValidateCommandTest, ASoundLevelPasses) {
     fs::path file = Write("level.json", Level().dump());
     RunResult run = RunHerdline("validate " + file.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(Lines(run.output), std::vector<std::string>{"1 file checked, 0 problems"});
+    EXPECT_EQ(OutputLines(run.output), std::vector<std::string>{"1 file checked, 0 problems"});
 }
 
 TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
@@ -180,11 +173,7 @@ TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
         fs::path file = Write("level.json", level.dump());
         RunResult run = RunHerdline("validate " + file.string());
         EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
-        std::vector<std::string> expected;
-        for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
-        expected.push_back("1 file checked, " + std::to_string(c.lines.size()) +
-                           (c.lines.size() == 1 ? " problem" : " problems"));
-        EXPECT_EQ(Lines(run.output), expected) << c.what;
+        EXPECT_EQ(OutputLines(run.output), ValidateOutputFor(file, c.lines)) << c.what;
     }
 }
 
@@ -198,7 +187,7 @@ TEST_F(ValidateCommandTest, ANumberBeyondADoubleIsOneLineNotACrash) {
     EXPECT_EQ(validate.exitCode, 1) << validate.output;
     // The place is the number's last character (the text is one line).
     std::string column = std::to_string(text.find("1e400") + std::string("1e400").size());
-    EXPECT_EQ(Lines(validate.output)[0], file.string() + ": line 1, column " + column + ": number overflow parsing '1e400'");
+    EXPECT_EQ(OutputLines(validate.output)[0], file.string() + ": line 1, column " + column + ": number overflow parsing '1e400'");
     RunResult sim = RunHerdline("sim --frames 2 --data-dir " + dir.Path().string() + " --scene " + file.string());
     EXPECT_EQ(sim.exitCode, 1) << sim.output;
     EXPECT_NE(sim.output.find("number overflow"), std::string::npos) << sim.output;
@@ -221,13 +210,13 @@ TEST_F(ValidateCommandTest, ATemplateFileIsCheckedFromItsRootWithoutSceneWideChe
     fs::path templateFile = Write("Drawing.json", drawing.dump());
     RunResult asTemplate = RunHerdline("validate " + templateFile.string());
     EXPECT_EQ(asTemplate.exitCode, 0) << asTemplate.output;
-    EXPECT_EQ(Lines(asTemplate.output), std::vector<std::string>{"1 file checked, 0 problems"});
+    EXPECT_EQ(OutputLines(asTemplate.output), std::vector<std::string>{"1 file checked, 0 problems"});
 
     drawing["components"][0]["lineCreatorObject"] = "Drawing/Tip";
     fs::path sceneFile = Write("scene.json", json{{"name", "S"}, {"objects", {drawing}}}.dump());
     RunResult asScene = RunHerdline("validate " + sceneFile.string());
     EXPECT_EQ(asScene.exitCode, 1) << asScene.output;
-    EXPECT_EQ(Lines(asScene.output),
+    EXPECT_EQ(OutputLines(asScene.output),
               (std::vector<std::string>{
                   sceneFile.string() + ": Drawing: PlayerController.rayMask: names no layer of a collider in the scene; "
                                        "the pointer's ray has no ground to land on",
@@ -251,7 +240,7 @@ TEST(ValidateShippedData, EveryShippedSceneAndTemplatePassesOneByOne) {
     for (const fs::path& file : files) {
         RunResult run = RunHerdline("validate " + file.string());
         EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
-        EXPECT_EQ(Lines(run.output), std::vector<std::string>{"1 file checked, 0 problems"}) << file;
+        EXPECT_EQ(OutputLines(run.output), std::vector<std::string>{"1 file checked, 0 problems"}) << file;
     }
 }
 
@@ -261,11 +250,11 @@ TEST(ValidateShippedData, TheShippedFilesPassAllTogether) {
     for (const fs::path& file : files) args += " " + file.string();
     RunResult named = RunHerdline("validate" + args);
     EXPECT_EQ(named.exitCode, 0) << named.output;
-    EXPECT_EQ(Lines(named.output), std::vector<std::string>{std::to_string(files.size()) + " files checked, 0 problems"});
+    EXPECT_EQ(OutputLines(named.output), std::vector<std::string>{std::to_string(files.size()) + " files checked, 0 problems"});
 
     RunResult all = RunHerdline("validate");
     EXPECT_EQ(all.exitCode, 0) << all.output;
-    EXPECT_EQ(Lines(all.output).size(), 1u) << all.output;
+    EXPECT_EQ(OutputLines(all.output).size(), 1u) << all.output;
 }
 
 }  // namespace

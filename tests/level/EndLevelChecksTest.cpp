@@ -14,13 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A finish line and the manager of the run after it, on the game's templates: sound.
 json Level() {
     json manager = {{"type", "EndLevelManager"},
@@ -97,11 +90,7 @@ TEST(EndLevelChecks, ReportWhatTheRunAndTheLineExpectOfTheirData) {
         std::ofstream(file) << level.dump();
         RunResult run = RunHerdline("validate " + file.string());
         EXPECT_EQ(run.exitCode, c.lines.empty() ? 0 : 1) << c.what << "\n" << run.output;
-        std::vector<std::string> expected;
-        for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
-        expected.push_back("1 file checked, " + std::to_string(c.lines.size()) +
-                           (c.lines.size() == 1 ? " problem" : " problems"));
-        EXPECT_EQ(Lines(run.output), expected) << c.what;
+        EXPECT_EQ(OutputLines(run.output), ValidateOutputFor(file, c.lines)) << c.what;
     }
 }
 
@@ -113,8 +102,8 @@ TEST(EndLevelChecks, ABrokenParticleGroupIsOneLoaderLine) {
     std::ofstream(file) << level.dump();
     RunResult run = RunHerdline("validate " + file.string());
     EXPECT_EQ(run.exitCode, 1);
-    ASSERT_FALSE(Lines(run.output).empty());
-    EXPECT_EQ(Lines(run.output)[0], file.string() + ": FinishLine: FinishLineCollider.particlesList: [0]: p1: "
+    ASSERT_FALSE(OutputLines(run.output).empty());
+    EXPECT_EQ(OutputLines(run.output)[0], file.string() + ": FinishLine: FinishLineCollider.particlesList: [0]: p1: "
                                                     "expected an object path or null")
         << run.output;
 }

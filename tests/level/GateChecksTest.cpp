@@ -12,13 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 json& ChildNamed(json& object, const std::string& name) {
     for (json& c : object["children"])
         if (c["name"] == name) return c;
@@ -64,7 +57,7 @@ TEST(GateChecks, ValidateNamesWhatAGateLacks) {
         EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
         std::vector<std::string> expected;
         for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
-        const std::vector<std::string> got = Lines(run.output);
+        const std::vector<std::string> got = OutputLines(run.output);
         for (const std::string& line : expected)
             EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << c.what << "\n" << run.output;
     }

@@ -13,13 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 json& Child(json& object, int index) { return object["children"][index]; }
 
 // Validate of a level holding one obstacle and one chasing enemy, each broken as the case says.
@@ -68,7 +61,7 @@ TEST(ObstacleChecks, ValidateNamesWhatAnObstacleOrAChasingEnemyLacks) {
         std::ofstream(file) << CrowdLevel(json::object(), 60, json::array({obstacle, enemy})).dump();
         RunResult run = RunHerdline("validate " + file.string());
         EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.output;
-        const std::vector<std::string> got = Lines(run.output);
+        const std::vector<std::string> got = OutputLines(run.output);
         for (const std::string& line : c.lines)
             EXPECT_NE(std::find(got.begin(), got.end(), file.string() + ": " + line), got.end()) << c.what << "\n"
                                                                                                  << run.output;

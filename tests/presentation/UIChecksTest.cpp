@@ -14,13 +14,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // The game's screen tree written out in the scene (so a case can break it) and a
 // screen manager pointing at it.
 json Level() {
@@ -75,11 +68,7 @@ TEST(UIChecks, EveryElementOfTheScreenTreeIsThereAndCarriesWhatItMust) {
         std::ofstream(file) << level.dump();
         RunResult run = RunHerdline("validate " + file.string());
         EXPECT_EQ(run.exitCode, c.lines.empty() ? 0 : 1) << c.what << "\n" << run.output;
-        std::vector<std::string> expected;
-        for (const std::string& line : c.lines) expected.push_back(file.string() + ": " + line);
-        expected.push_back("1 file checked, " + std::to_string(c.lines.size()) +
-                           (c.lines.size() == 1 ? " problem" : " problems"));
-        EXPECT_EQ(Lines(run.output), expected) << c.what;
+        EXPECT_EQ(OutputLines(run.output), ValidateOutputFor(file, c.lines)) << c.what;
     }
 }
 
