@@ -257,5 +257,70 @@ TEST(ValidateShippedData, TheShippedFilesPassAllTogether) {
     EXPECT_EQ(OutputLines(all.output).size(), 1u) << all.output;
 }
 
+// A copy of the shipped assets with one file edited: validate over the copy must
+// name the fault where a designer would look for it.
+TEST(ValidateShippedData, BrokenCopiesOfTheShippedDataAreEachReported) {
+    struct Case {
+        const char* what;
+        const char* file;  // below the assets folder
+        std::function<void(json& data)> breakIt;
+        const char* expected;  // a line of the output, after "<copy>/"
+    };
+    const Case cases[] = {
+        {"a crowd missing its slot holder", "templates/Crowd.json",
+         [](json& crowd) { KeepFirstChildren(crowd, 2); },
+         "scenes/Level1.json: PlayerCrowd: CrowdController: the object has no child 2 (slot holder); it has 2 "
+         "children"},
+        {"a gate without its collider", "templates/Gate.json",
+         [](json& gate) {
+             for (json& child : gate["children"])
+                 if (child["name"] == "Trigger") {
+                     json& components = child["components"];
+                     components.erase(std::remove_if(components.begin(), components.end(),
+                                                     [](const json& c) { return c["type"] == "BoxCollider"; }),
+                                      components.end());
+                 }
+         },
+         "templates/Gate.json: Gate/Trigger: GateCollider: no trigger collider on its object (the volume the crowd "
+         "runs through)"},
+        {"a misspelt layer", "scenes/Level1.json",
+         [](json& level) { Object(level, "PlayerCrowd")["layer"] = "Crwod"; },
+         "scenes/Level1.json: PlayerCrowd: layer: unknown layer \"Crwod\" (layers come from project.json)"},
+        {"a screen tree missing its start button", "templates/GameCanvas.json",
+         [](json& canvas) {
+             std::function<bool(json&)> removeStart = [&](json& object) {
+                 if (!object.contains("children")) return false;
+                 json& children = object["children"];
+                 for (auto it = children.begin(); it != children.end(); ++it) {
+                     if ((*it)["name"] == "StartButton") {
+                         children.erase(it);
+                         return true;
+                     }
+                     if (removeStart(*it)) return true;
+                 }
+                 return false;
+             };
+             ASSERT_TRUE(removeStart(canvas));
+         },
+         "scenes/Level1.json: Kit/UI: UIManager.gameCanvas: 2/1/0/1 (startButtonSmall): "
+         "\"Kit/GameCanvas/InGameCanvas/Restricted/PreGame/Tutorial\" carries no Button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        fs::path copy = dir.Path() / "assets";
+        fs::copy(AssetsDir(), copy, fs::copy_options::recursive);
+        json data = ReadJson(copy / c.file);
+        c.breakIt(data);
+        std::ofstream(copy / c.file) << data.dump(1);
+
+        RunResult run = RunHerdline("validate --assets " + copy.string());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        std::vector<std::string> lines = OutputLines(run.output);
+        std::string expected = (copy / c.expected).string();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace herd::test
