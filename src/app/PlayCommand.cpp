@@ -18,12 +18,13 @@ constexpr const char* kPlayHelp = R"(usage: herdline play [options]
 Plays the game from the logo scene in a window, at real time, with the mouse or
 a touch screen. With no display (or with --headless) it says so in one line and
 runs the same game headless in frames of 1/60 s, played by the autoplayer (it
-clicks the start, next-level and retry buttons and draws walls), and prints what
-happened.
+clicks the start, next-level and retry buttons and draws walls) through three
+levels, and prints what happened: each level's result and coins.
 
   --level N         start in the level scene of level N (logo and loading skipped)
   --scene PATH      start in this scene file
-  --seconds S       headless only: how much game time to run (default 10)
+  --seconds S       headless only: run this much game time instead of three
+                    levels (which stop at 600 s of game time)
   --headless        run headless even when a display is there
   --autoplay        in the window too, the autoplayer plays (a demo: its pointer
                     draws over frames as a finger would)
@@ -38,7 +39,7 @@ not be written, 2 for bad options.
 
 struct PlayOptions {
     StartPoint start;
-    double seconds = 10.0;
+    std::optional<double> seconds;
     bool headless = false;
     bool autoplay = false;
     std::int32_t seed = 1;
@@ -108,8 +109,12 @@ int RunPlayCommand(const std::vector<std::string>& args) {
     if (!options->headless) {
         if (auto window = RenderSession::Open(host->GetRuntime(), options->render, false, error))
             return RunWindowedPlay(*host, *window, options->autoplay ? std::optional<std::int32_t>(options->seed) : std::nullopt);
-        std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
-                    ShortNumber(options->seconds).c_str());
+        if (options->seconds)
+            std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
+                        ShortNumber(*options->seconds).c_str());
+        else
+            std::printf("herdline play: %s; the autoplayer plays %d levels headless instead\n", error.c_str(),
+                        kHeadlessCampaignLevels);
     }
     return RunHeadlessPlay(*host, options->render, options->seconds, options->seed);
 }

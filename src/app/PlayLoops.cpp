@@ -9,7 +9,9 @@
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/RenderSession.h"
+#include "core/ConstantContainer.h"
 #include "core/EventManager.h"
+#include "core/PreferenceManager.h"
 #include "platform/log/RunJournal.h"
 
 namespace herd {
@@ -30,8 +32,28 @@ public:
 
     double Now() const { return runtime_.GetTime().ScaledTime(); }
     int Events() const { return events_; }
+    int Results() const { return results_; }
+
+    // Call after each frame: a level's result is printed once the frame that brought
+    // it has run, since the win screen saves the coins while the win is handled.
+    void AfterFrame() {
+        if (!pending_) return;
+        const int coins = SavedCoins();
+        std::printf("  %6.2f s  level %d %s: %d coins earned, %d in all\n", Now(), pending_->level,
+                    pending_->won ? "won" : "lost", coins - pending_->coinsBefore, coins);
+        pending_.reset();
+        ++results_;
+    }
 
 private:
+    struct PendingResult {
+        int level;
+        bool won;
+        int coinsBefore;
+    };
+
+    int SavedCoins() const { return runtime_.Settings().GetInt(ConstantContainer::StoredSettingNames::COIN, 0); }
+
     void Take(const JournalEntry& entry) {
         if (entry.kind == "scene" && entry.scene == &runtime_.CurrentScene()) {
             const int buildIndex = entry.data.at("buildIndex");
@@ -41,11 +63,16 @@ private:
             const std::string name = entry.data.at("name");
             ++events_;
             std::printf("  %6.2f s  event %s\n", Now(), name.c_str());
+            if (name == "OnWin" || name == "OnLose")
+                pending_ = PendingResult{runtime_.Settings().GetInt(PreferenceManager::kCurrentLevelKey, 1),
+                                         name == "OnWin", SavedCoins()};
         }
     }
 
     Runtime& runtime_;
     int events_ = 0;
+    int results_ = 0;
+    std::optional<PendingResult> pending_;
     JournalSubscription subscription_;  // last: ends first
 };
 
@@ -97,7 +124,7 @@ int RunWindowedPlay(GameHost& host, RenderSession& window, std::optional<std::in
     return Finish(runtime, &window);
 }
 
-int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds, std::int32_t seed) {
+int RunHeadlessPlay(GameHost& host, const RenderOptions& render, std::optional<double> seconds, std::int32_t seed) {
     Runtime& runtime = host.GetRuntime();
     std::unique_ptr<RenderSession> rendering;
     std::string error;
@@ -113,12 +140,26 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds,
     PlayLog log(runtime);
     Autoplayer autoplayer(runtime, seed);  // nobody is there to press the buttons
     const double dt = kFrameTime;
-    long long frames = render.stopAfterFrames.value_or(static_cast<long long>(seconds * 60 + 0.5));
+    // Without a length it plays the campaign's levels to their results, within a bound
+    // so that a level that never ends cannot hang it.
+    const bool toResults = !seconds && !render.stopAfterFrames;
+    const double length = seconds.value_or(kHeadlessCampaignLimitSeconds);
+    long long frames = render.stopAfterFrames.value_or(static_cast<long long>(length * 60 + 0.5));
+    // After the last result it plays on until the autoplayer's next-level or retry click
+    // has landed, so the next run goes on from there.
+    std::optional<long long> stopAt;
     for (long long i = 0; i < frames && !runtime.Failed(); ++i) {
+        if (stopAt && i >= *stopAt) break;
         autoplayer.BeforeFrame();
         runtime.Frame(dt);
+        log.AfterFrame();
         if (rendering && !rendering->CaptureError().empty()) break;
+        if (toResults && !stopAt && log.Results() >= kHeadlessCampaignLevels)
+            stopAt = i + Autoplayer::kFramesAfterResult + 3;
     }
+    if (toResults && log.Results() < kHeadlessCampaignLevels)
+        std::printf("herdline play: %d of %d level results within %s s of game time\n", log.Results(),
+                    kHeadlessCampaignLevels, ShortNumber(length).c_str());
     std::printf("herdline play: ran headless for %lld frames (%s s of game time): %d events, played by the autoplayer\n",
                 runtime.GetTime().FrameCount(), ShortNumber(log.Now()).c_str(), log.Events());
     return Finish(runtime, rendering.get());

@@ -17,10 +17,16 @@ class RenderSession;
 // Returns the exit code.
 int RunWindowedPlay(GameHost& host, RenderSession& window, std::optional<std::int32_t> autoplaySeed);
 
-// The game with no display: fixed 1/60 s frames for `seconds` of game time,
-// played by the autoplayer (it clicks the start, next-level and retry buttons and
-// draws walls; `seed` picks its choices). Draws (headless) only when frames are to
-// be written. Returns the exit code.
-int RunHeadlessPlay(GameHost& host, const RenderOptions& render, double seconds, std::int32_t seed);
+// Without `seconds` (or a frame count to write) headless play runs until this many
+// level results, within a bound of game time.
+constexpr int kHeadlessCampaignLevels = 3;
+constexpr double kHeadlessCampaignLimitSeconds = 600.0;
+
+// The game with no display: fixed 1/60 s frames, played by the autoplayer (it
+// clicks the start, next-level and retry buttons and draws walls; `seed` picks its
+// choices), printing each level's result and coins. Runs `seconds` of game time when
+// given, else until three level results. Draws (headless) only when frames are to be
+// written. Returns the exit code.
+int RunHeadlessPlay(GameHost& host, const RenderOptions& render, std::optional<double> seconds, std::int32_t seed);
 
 }  // namespace herd

@@ -6,10 +6,6 @@
 
 namespace herd {
 
-namespace {
-constexpr const char* kCurrentLevelKey = "CurrentLevel";
-}
-
 Handle<PreferenceManager> PreferenceManager::instance;
 
 void PreferenceManager::OnCreated() { RegisterSingleInstance(*this, instance); }

@@ -11,6 +11,8 @@ class SettingsStore;
 class PreferenceManager : public Component {
 public:
     static Handle<PreferenceManager> instance;
+    // The saved setting that holds the level being played.
+    static constexpr const char* kCurrentLevelKey = "CurrentLevel";
 
     int CurrentLevel() const;
     void SetCurrentLevel(int targetValue);

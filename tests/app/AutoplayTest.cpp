@@ -70,5 +70,32 @@ TEST(SimAutoplay, FromTheLogoAFreshGameWinsLevelOneReportsItAndTheNextRunStartsO
     EXPECT_EQ(again["screens"]["preGame"], false) << "the autoplayer pressed start";
 }
 
+// The README's play command on a machine without a display.
+TEST(HeadlessPlay, WithoutADisplayTheAutoplayerPlaysTheFirstThreeLevelsAndPrintsEachResultAndItsCoins) {
+    TempDir dir;
+    RunResult run = RunShell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(HERDLINE_BINARY) + " play --data-dir " +
+                             dir.Path().string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> results;
+    for (const std::string& line : OutputLines(run.output))
+        if (line.find(" coins earned, ") != std::string::npos) results.push_back(line);
+    ASSERT_EQ(results.size(), 3u) << run.output;
+    int total = 0;
+    for (int level = 1; level <= 3; ++level) {
+        const std::string& line = results[level - 1];
+        const std::string head = "level " + std::to_string(level) + " won: ";
+        std::size_t at = line.find(head);
+        ASSERT_NE(at, std::string::npos) << line;
+        int earned = 0, all = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + at + head.size(), "%d coins earned, %d in all", &earned, &all), 2) << line;
+        EXPECT_GT(earned, 0) << line;
+        total += earned;
+        EXPECT_EQ(all, total) << line;
+    }
+    const json saved = ReadJson(dir.Path() / "settings.json");
+    EXPECT_EQ(saved["Coins"], total) << saved.dump();
+    EXPECT_EQ(saved["CurrentLevel"], 4) << saved.dump();
+}
+
 }  // namespace
 }  // namespace herd::test
