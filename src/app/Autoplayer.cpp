@@ -71,8 +71,22 @@ void AddGates(Scene& scene, int crowd, std::vector<Element>& out) {
     }
 }
 
-// The stretch across the track a moving part may take: where it is, where it heads,
-// and, when it spins, the circle its box turns in.
+// b grown by where it would be moved by shift.
+Bounds Shifted(Bounds b, glm::vec3 shift) {
+    b.min.x = std::min(b.min.x, b.min.x + shift.x), b.max.x = std::max(b.max.x, b.max.x + shift.x);
+    b.min.z = std::min(b.min.z, b.min.z + shift.z), b.max.z = std::max(b.max.z, b.max.z + shift.z);
+    return b;
+}
+
+// Whether a lane the crowd is steered to stays clear of the stretch.
+bool LeavesALane(const Bounds& b) {
+    return b.min.x - kObstacleClearance > -kLaneLimit || b.max.x + kObstacleClearance < kLaneLimit;
+}
+
+// The stretch across the track a moving part may take: when it spins, the circle its
+// box turns in; when it slides, its whole way while that leaves a lane clear (the crowd
+// takes a while to pass and the slide turns back meanwhile), else where it is and where
+// it heads.
 Bounds ObstacleReach(const Obstacle& obstacle, const Collider& model) {
     Bounds b = model.WorldBounds();
     if (obstacle.bShouldRotate && obstacle.RotationAngle() != 0.0f) {
@@ -81,9 +95,10 @@ Bounds ObstacleReach(const Obstacle& obstacle, const Collider& model) {
         b.min.x = c.x - r, b.max.x = c.x + r, b.min.z = c.z - r, b.max.z = c.z + r;
     }
     if (SceneObject* part = obstacle.MovingPart(); part && obstacle.bShouldMove) {
-        const glm::vec3 shift = obstacle.CurrentTargetPosition() - part->GetTransform().Position();
-        b.min.x = std::min(b.min.x, b.min.x + shift.x), b.max.x = std::max(b.max.x, b.max.x + shift.x);
-        b.min.z = std::min(b.min.z, b.min.z + shift.z), b.max.z = std::max(b.max.z, b.max.z + shift.z);
+        const glm::vec3 here = part->GetTransform().Position();
+        const Bounds sweep = Shifted(Shifted(b, obstacle.StartPosition() - here), obstacle.TargetPosition() - here);
+        if (LeavesALane(sweep)) return sweep;
+        b = Shifted(b, obstacle.CurrentTargetPosition() - here);
     }
     return b;
 }

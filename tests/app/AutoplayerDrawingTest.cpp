@@ -53,6 +53,16 @@ TEST(AutoplayerDrawing, LosesNoMorePersonsToTheChaseAndTheSliderThanNoDrawing) {
     EXPECT_GE(FinalSize(drawn), FinalSize(plain));
 }
 
+// The slide sweeps the left and the middle: a lane clear of only the way it is on when the
+// autoplayer looks is where it comes back to while the crowd passes.
+TEST(AutoplayerDrawing, KeepsTheCrowdClearOfASlidesWholeWay) {
+    TempDir with, without;
+    const json drawn = RunSample("side_slider.json", "--autoplay", "--seconds 12", with);
+    const json plain = RunSample("side_slider.json", "--start-game-at 1", "--seconds 12", without);
+    EXPECT_LT(FinalSize(plain), 10) << "left alone, the crowd runs into the slide";
+    EXPECT_GE(FinalSize(drawn), 16) << "of 20";
+}
+
 TEST(AutoplayerDrawing, WinsLevelOneFromItsFirstFrame) {
     TempDir dir;
     const fs::path report = dir.Path() / "r.json";

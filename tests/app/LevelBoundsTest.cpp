@@ -168,8 +168,17 @@ std::string FirstFew(const std::vector<std::string>& problems) {
 
 class LevelBoundsTest : public GameTest {};
 
+// The levels of the build list: every scene after the logo and loading scenes.
+int LevelCount() {
+    std::ifstream in(AssetsDir() / "project.json");
+    const json project = json::parse(in, nullptr, false);
+    return project.is_object() && project.contains("scenes") ? static_cast<int>(project["scenes"].size()) - 2 : 0;
+}
+
 TEST_F(LevelBoundsTest, EveryLevelKeepsTheCrowdOnTheTrackAndInThePicture) {
-    for (int level : {1, 2, 3}) {
+    const int levels = LevelCount();
+    ASSERT_GE(levels, 3) << "the build lists its level scenes";
+    for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE(::testing::Message() << "level " << level);
         LevelRun run = RunLevel(level, nullptr);
         ExpectCrowdPathInside(run);

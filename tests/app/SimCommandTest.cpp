@@ -38,12 +38,17 @@ TEST(SimCommand, FreshRunReportsTheSceneFlowAndOneSceneStart) {
 
 TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
     TempDir dir;
-    RunResult run = RunHerdline("sim --frames 2 --level 5 --data-dir " + dir.Path().string() + " --report " +
-                                (dir.Path() / "r.json").string());
+    // Two levels past the build's last one: the scene flow wraps round to the second level scene.
+    const int levelScenes = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
+    ASSERT_GE(levelScenes, 2);
+    const int level = levelScenes + 2;
+    RunResult run = RunHerdline("sim --frames 2 --level " + std::to_string(level) + " --data-dir " +
+                                dir.Path().string() + " --report " + (dir.Path() / "r.json").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json report = ReadJson(dir.Path() / "r.json");
     ASSERT_EQ(report["scenes"].size(), 1u);
-    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3) << "level 5 of 3 level scenes: 2 + (4 mod 3)";
+    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3)
+        << "level " << level << " of " << levelScenes << " level scenes: 2 + ((level - 1) mod " << levelScenes << ")";
     EXPECT_EQ(report["events"][0]["name"], "OnSceneStart");
     EXPECT_FALSE(fs::exists(dir.Path() / "settings.json"));
 }
