@@ -31,6 +31,9 @@ public:
     SceneObject* MovingPart() const { return movingPartsParent.Get(); }
     glm::vec3 RayDirection() const { return rayDirection; }
     glm::vec3 CurrentTargetPosition() const { return currentTargetPosition; }
+    // The two ends of the slide (world positions taken at game start).
+    glm::vec3 StartPosition() const { return startPosition; }
+    glm::vec3 TargetPosition() const { return targetPosition; }
     bool ShouldGoToStartPosition() const { return bShouldGoToStartPosition; }
     float RotationAngle() const { return rotationAngle; }
 
