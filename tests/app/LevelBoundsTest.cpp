@@ -9,12 +9,14 @@
 #include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "core/SceneSystem.h"
 #include "crowd/CrowdController.h"
 #include "level/TrackLayout.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
+#include "support/RunHerdline.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -168,8 +170,15 @@ std::string FirstFew(const std::vector<std::string>& problems) {
 
 class LevelBoundsTest : public GameTest {};
 
+int LevelsInTheBuild() {
+    const json project = ReadJson(AssetsDir() / "project.json");
+    return static_cast<int>(project["scenes"].size()) - kFirstLevelBuildIndex;
+}
+
 TEST_F(LevelBoundsTest, EveryLevelKeepsTheCrowdOnTheTrackAndInThePicture) {
-    for (int level : {1, 2, 3}) {
+    const int levels = LevelsInTheBuild();
+    ASSERT_GE(levels, 3);
+    for (int level = 1; level <= levels; ++level) {
         SCOPED_TRACE(::testing::Message() << "level " << level);
         LevelRun run = RunLevel(level, nullptr);
         ExpectCrowdPathInside(run);

@@ -38,12 +38,15 @@ TEST(SimCommand, FreshRunReportsTheSceneFlowAndOneSceneStart) {
 
 TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
     TempDir dir;
-    RunResult run = RunHerdline("sim --frames 2 --level 5 --data-dir " + dir.Path().string() + " --report " +
-                                (dir.Path() / "r.json").string());
+    // Two past the last level scene wraps round to the second: 2 + ((levels + 1) mod levels).
+    const int levels = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
+    ASSERT_GE(levels, 2);
+    RunResult run = RunHerdline("sim --frames 2 --level " + std::to_string(levels + 2) + " --data-dir " +
+                                dir.Path().string() + " --report " + (dir.Path() / "r.json").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json report = ReadJson(dir.Path() / "r.json");
     ASSERT_EQ(report["scenes"].size(), 1u);
-    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3) << "level 5 of 3 level scenes: 2 + (4 mod 3)";
+    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3) << "level " << levels + 2 << " of " << levels << " level scenes";
     EXPECT_EQ(report["events"][0]["name"], "OnSceneStart");
     EXPECT_FALSE(fs::exists(dir.Path() / "settings.json"));
 }
