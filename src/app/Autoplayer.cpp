@@ -119,12 +119,13 @@ void AddObstaclesAndBlocks(Scene& scene, int crowd, std::vector<Element>& out) {
 
 // Where an enemy stands: the stretch its shown persons take, or round its place while hidden.
 // An enemy crowd's centre is not kept up to date (only the player crowd's is).
-Element EnemyReach(const EnemyController& enemy, const Crowd* crowd) {
+Element EnemyReach(EnemyController& enemy, const Crowd* crowd) {
     const glm::vec3 p = enemy.Object().GetTransform().Position();
-    Element e{HandleOf(const_cast<SceneObject&>(enemy.Object())), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f,
+    Element e{HandleOf(enemy.Object()), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f,
               crowd ? -static_cast<float>(crowd->CrowdSize()) : -1.0f, kCrowdHalfWidth};
+    static const std::vector<Handle<SceneObject>> kNobody;
     bool first = true;
-    for (const Handle<SceneObject>& handle : crowd ? crowd->PersonList() : std::vector<Handle<SceneObject>>{}) {
+    for (const Handle<SceneObject>& handle : crowd ? crowd->PersonList() : kNobody) {
         const SceneObject* person = handle.Get();
         if (!person || !person->ActiveInHierarchy()) continue;
         const glm::vec3 q = person->GetTransform().Position();
