@@ -38,6 +38,8 @@ constexpr float kLaneStep = 0.25f;
 constexpr float kCrowdHalfWidth = 1.8f;
 constexpr float kObstacleClearance = 1.2f;
 constexpr float kBlockClearance = 0.6f;
+constexpr float kPersonRadius = 0.4f;
+constexpr float kChaseClearance = 1.0f;  // beyond an enemy's chase distance
 // A wall runs this far beside the crowd's path at its start and past the lane at its end.
 constexpr float kWallBeside = 1.5f;
 constexpr float kWallPast = 1.5f;
@@ -126,13 +128,37 @@ void AddObstaclesAndBlocks(Scene& scene, int crowd, std::vector<Element>& out) {
     }
 }
 
-void AddCrowds(Scene& scene, std::vector<Element>& out) {
-    for (EnemyController* enemy : scene.FindAll<EnemyController>()) {
-        const Crowd* crowd = enemy->Object().GetComponent<Crowd>();
-        const glm::vec3 p = crowd ? crowd->CameraFollowOrigin() : enemy->Object().GetTransform().Position();
-        const float persons = crowd ? static_cast<float>(crowd->CrowdSize()) : 1.0f;
-        out.push_back({HandleOf(enemy->Object()), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f, -persons, kCrowdHalfWidth});
+// Where an enemy stands: the stretch its shown persons take, or round its place while hidden.
+// An enemy crowd's centre is not kept up to date (only the player crowd's is).
+Element EnemyReach(EnemyController& enemy, const Crowd* crowd) {
+    const glm::vec3 p = enemy.Object().GetTransform().Position();
+    Element e{HandleOf(enemy.Object()), p.z - 2.5f, p.x - 2.5f, p.x + 2.5f,
+              crowd ? -static_cast<float>(crowd->CrowdSize()) : -1.0f, kCrowdHalfWidth};
+    static const std::vector<Handle<SceneObject>> kNobody;
+    bool first = true;
+    for (const Handle<SceneObject>& handle : crowd ? crowd->PersonList() : kNobody) {
+        const SceneObject* person = handle.Get();
+        if (!person || !person->ActiveInHierarchy()) continue;
+        const glm::vec3 q = person->GetTransform().Position();
+        e.z = first ? q.z - kPersonRadius : std::min(e.z, q.z - kPersonRadius);
+        e.minX = first ? q.x - kPersonRadius : std::min(e.minX, q.x - kPersonRadius);
+        e.maxX = first ? q.x + kPersonRadius : std::max(e.maxX, q.x + kPersonRadius);
+        first = false;
     }
+    // One that will chase must not have the crowd come within its reach at all: the
+    // chase, at the crowd's own speed, would close in on its back.
+    if (!enemy.IsChasing() && enemy.minActivationDistance > 0.0f) {
+        const float reach = enemy.minActivationDistance + kChaseClearance - e.margin;
+        e.minX = std::min(e.minX, p.x - reach);
+        e.maxX = std::max(e.maxX, p.x + reach);
+        e.z = std::min(e.z, p.z - enemy.minActivationDistance);
+    }
+    return e;
+}
+
+void AddCrowds(Scene& scene, std::vector<Element>& out) {
+    for (EnemyController* enemy : scene.FindAll<EnemyController>())
+        if (enemy->Object().ActiveInHierarchy()) out.push_back(EnemyReach(*enemy, enemy->Object().GetComponent<Crowd>()));
     for (NeutralCrowd* neutral : scene.FindAll<NeutralCrowd>()) {
         const glm::vec3 p = neutral->Object().GetTransform().Position();
         const float persons = static_cast<float>(neutral->CrowdList().size());

@@ -72,6 +72,68 @@ TEST(AutoplayerDrawing, WinsLevelOneFromItsFirstFrame) {
     EXPECT_EQ(ReadJson(report)["result"], "won");
 }
 
+// A short stretch of track with one element placed off the middle, where a crowd
+// that nobody steers runs into it.
+fs::path OneElementScene(const TempDir& dir, const json& element) {
+    json scene = json::parse(R"({"name": "OneElement", "objects": [
+        {"template": "LevelKit", "name": "Kit"},
+        {"template": "Track", "name": "Track", "position": [0, 0, -10], "overrides": {"TrackLayout": {"length": 70}}},
+        {"template": "Crowd", "name": "PlayerCrowd", "position": [0, 0, 0],
+         "overrides": {"CrowdController": {"initialCrowdSize": 12, "debugOrigin": "Kit/FollowPoint"}}}]})");
+    scene["objects"].push_back(element);
+    const fs::path file = dir.Path() / "one_element.json";
+    std::ofstream(file) << scene.dump();
+    return file;
+}
+
+json RunScene(const fs::path& scene, const std::string& play, TempDir& dir, const std::string& reportName) {
+    const fs::path report = dir.Path() / reportName;
+    RunResult run = RunHerdline("sim --scene " + scene.string() + " --assets " + AssetsDir().string() + " " + play +
+                                " --seconds 12 --data-dir " + dir.Path().string() + " --report " + report.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return ReadJson(report);
+}
+
+// A standing enemy crowd's centre is where its persons stand (only the player crowd's
+// is kept up to date), and a slide reaches both its ends whichever way it heads now.
+TEST(AutoplayerDrawing, GoesRoundAStandingEnemyAndASlideOffTheMiddle) {
+    const json cases[] = {
+        {{"template", "EnemyCrowd"}, {"name", "Enemy"}, {"position", {-1.5, 0, 30}},
+         {"overrides", {{"Crowd:CrowdController", {{"initialCrowdSize", 8}}}}}},
+        {{"template", "SlidingBlock"}, {"name", "Slider"}, {"position", {1.5, 0.6, 30}}, {"scale", {0.6, 1, 1}}},
+    };
+    for (const json& element : cases) {
+        SCOPED_TRACE(element["template"].get<std::string>());
+        TempDir dir;
+        const fs::path scene = OneElementScene(dir, element);
+        const json drawn = RunScene(scene, "--autoplay", dir, "drawn.json");
+        const json plain = RunScene(scene, "--start-game-at 1", dir, "plain.json");
+        EXPECT_LT(FinalSize(plain), 12) << "left alone, the crowd runs into it";
+        EXPECT_FALSE(drawn["walls"].empty()) << "the autoplayer drew";
+        EXPECT_EQ(FinalSize(drawn), 12) << "steered clear, it loses nobody";
+    }
+}
+
+// Levels 7-12 of the campaign: the autoplayer wins each with its default seed and a
+// crowd nobody steers loses each.
+TEST(AutoplayerDrawing, WinsTheHarderCampaignLevelsThatAreLostWithoutDrawing) {
+    for (int n = 7; n <= 12; ++n) {
+        const std::string level = "Level" + std::to_string(n);
+        SCOPED_TRACE(level);
+        TempDir dir;
+        const fs::path scene = AssetsDir() / "scenes" / (level + ".json");
+        auto result = [&](const std::string& play) {
+            const fs::path report = dir.Path() / "r.json";
+            RunResult run = RunHerdline("sim --scene " + scene.string() + " " + play + " --stop-on-result --data-dir " +
+                                        dir.Path().string() + " --report " + report.string());
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            return ReadJson(report)["result"].get<std::string>();
+        };
+        EXPECT_EQ(result("--autoplay"), "won");
+        EXPECT_EQ(result("--start-game-at 1"), "lost");
+    }
+}
+
 std::string FileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
