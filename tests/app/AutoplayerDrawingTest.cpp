@@ -114,10 +114,12 @@ TEST(AutoplayerDrawing, GoesRoundAStandingEnemyAndASlideOffTheMiddle) {
     }
 }
 
-// Levels 7-12 of the campaign: the autoplayer wins each with its default seed and a
-// crowd nobody steers loses each.
-TEST(AutoplayerDrawing, WinsTheHarderCampaignLevelsThatAreLostWithoutDrawing) {
-    for (int n = 7; n <= 12; ++n) {
+// Every level of the campaign: the autoplayer wins each with its default seed, and a
+// crowd nobody steers loses each from the third on (the first two teach).
+TEST(AutoplayerDrawing, WinsEveryCampaignLevelAndFromTheThirdOnTheyAreLostWithoutDrawing) {
+    const int levels = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
+    ASSERT_GE(levels, 12);
+    for (int n = 1; n <= levels; ++n) {
         const std::string level = "Level" + std::to_string(n);
         SCOPED_TRACE(level);
         TempDir dir;
@@ -130,7 +132,7 @@ TEST(AutoplayerDrawing, WinsTheHarderCampaignLevelsThatAreLostWithoutDrawing) {
             return ReadJson(report)["result"].get<std::string>();
         };
         EXPECT_EQ(result("--autoplay"), "won");
-        EXPECT_EQ(result("--start-game-at 1"), "lost");
+        if (n >= 3) EXPECT_EQ(result("--start-game-at 1"), "lost");
     }
 }
 
