@@ -174,27 +174,33 @@ std::vector<Mark> GateMarks(const json& report, const Window& w, const Track& tr
     return marks;
 }
 
+// An enemy is marked where it stood when it showed itself; a report without places
+// marks it where the crowd was at its first step after showing.
 std::vector<Mark> EnemyMarks(const json& report, const Window& w, const Track& track) {
     std::map<std::string, std::string> what;
     std::map<std::string, long long> first;
+    std::map<std::string, double> place;
     std::vector<std::string> order;
     for (const json& e : report.value("enemies", json::array())) {
         if (!w.Holds(e)) continue;
         const std::string name = Text(e.value("name", json("enemy")));
         const std::string step = Text(e.value("what", json("?")));
+        const json position = e.value("position", json());
         if (!first.count(name)) {
             order.push_back(name);
             first[name] = FrameOf(e);
+            if (position.is_array() && position.size() == 3 && position[2].is_number()) place[name] = position[2];
         } else {
-            // An enemy shows at the start: it is marked where the crowd first met it.
             if (what[name] == "show") first[name] = FrameOf(e);
             what[name] += ",";
         }
         what[name] += step;
     }
     std::vector<Mark> marks;
-    for (const std::string& name : order)
-        marks.push_back({track.ZAt(first[name]), "enemy " + name + " (" + what[name] + ")", "#8e44ad"});
+    for (const std::string& name : order) {
+        const double z = place.count(name) ? place[name] : track.ZAt(first[name]);
+        marks.push_back({z, "enemy " + name + " (" + what[name] + ")", "#8e44ad"});
+    }
     return marks;
 }
 
@@ -306,11 +312,13 @@ std::string RunPlotSvg(const json& report) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const Mark& m = marks[i];
         const double x = scale.X(m.z);
+        const bool nearRight = x > kWidth - 200;  // the label goes left of its line
         svg << "<g class=\"mark\"><line x1=\"" << Num(x) << "\" y1=\"" << kTop << "\" x2=\"" << Num(x) << "\" y2=\""
             << kHeight - kBottom << "\" stroke=\"" << m.colour << "\" stroke-width=\"" << (m.dashed ? 1 : 2) << "\""
             << (m.dashed ? " stroke-dasharray=\"4 3\"" : "") << "/>"
-            << "<text x=\"" << Num(x + 3) << "\" y=\"" << kTop + 12 + 13 * double(i % 6) << "\" font-size=\"11\" fill=\""
-            << m.colour << "\">" << Escaped(m.label) << "</text></g>\n";
+            << "<text x=\"" << Num(nearRight ? x - 3 : x + 3) << "\" y=\"" << kTop + 12 + 13 * double(i % 6)
+            << "\" text-anchor=\"" << (nearRight ? "end" : "start") << "\" font-size=\"11\" fill=\"" << m.colour << "\">"
+            << Escaped(m.label) << "</text></g>\n";
     }
 
     svg << "<polyline fill=\"none\" stroke=\"#1f6fb2\" stroke-width=\"2\" points=\"";

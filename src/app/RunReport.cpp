@@ -60,7 +60,8 @@ void RunReport::Take(const JournalEntry& entry) {
     } else if (entry.kind == "obstacle") {
         obstacles_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
     } else if (entry.kind == "enemy") {
-        enemies_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}});
+        enemies_.push_back(
+            json{{"frame", Frame()}, {"name", data.at("name")}, {"what", data.at("what")}, {"position", data.at("position")}});
     } else if (entry.kind == "neutralCrowd") {
         neutralCrowds_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"position", data.at("position")},
                                       {"size", data.at("size")}});

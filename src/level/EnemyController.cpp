@@ -119,9 +119,14 @@ void EnemyController::Later(void (EnemyController::*operation)(), float seconds)
 
 void EnemyController::Journal(const char* what) {
     if (RunJournal::Listened())
+    {
+        const glm::vec3 at = GetTransform().Position();
         RunJournal::Write("enemy",
-                          {{"name", Object().Parent() ? Object().Parent()->Name() : Object().Name()}, {"what", what}},
+                          {{"name", Object().Parent() ? Object().Parent()->Name() : Object().Name()},
+                           {"what", what},
+                           {"position", {at.x, at.y, at.z}}},
                           &GetScene(), this);
+    }
 }
 
 }  // namespace herd
