@@ -2,6 +2,7 @@
 // run, ours beside the plain-constraint world), a headless level as the sim runs
 // it, and one removal with compaction, the step-by-step algorithm against the crowd's.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -189,19 +190,41 @@ void BM_StandingCrowdFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StandingCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The game's physics world that adds up the wall time of its own steps.
+class TimedPhysicsWorld : public PhysicsWorld {
+public:
+    using PhysicsWorld::PhysicsWorld;
+    void Step(Scene& scene, float dt) override {
+        const auto start = std::chrono::steady_clock::now();
+        PhysicsWorld::Step(scene, dt);
+        stepTime += std::chrono::steady_clock::now() - start;
+    }
+    std::chrono::duration<double> stepTime{0.0};
+};
+
 // A headless level as `herdline sim` runs it: the 300-person sample, no drawing,
 // 60 s of play at 60 frames a second from the game's start, the run report
-// listening. `real_time_x` is game seconds per wall second.
+// listening. `real_time_x` is game seconds per wall second; `run_per_physics_x`
+// the whole run's time over the sum of its physics steps, timed in the same run.
 void BM_HeadlessLevel300(benchmark::State& state) {
     constexpr int kFps = 60;
     constexpr int kSeconds = 60;
     Log::SetStderrEnabled(false);
     keptLevel.reset();
+    double runSeconds = 0.0;
+    double physicsSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
         auto host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
-        if (!host || !host->Start({DefaultAssetsDir() / "scenes/samples/crowd300.json", std::nullopt}, error)) {
+        if (!host) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto timed = std::make_unique<TimedPhysicsWorld>(host->GetProject());
+        TimedPhysicsWorld& physics = *timed;
+        host->GetRuntime().SetPhysics(std::move(timed));
+        if (!host->Start({DefaultAssetsDir() / "scenes/samples/crowd300.json", std::nullopt}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -211,6 +234,8 @@ void BM_HeadlessLevel300(benchmark::State& state) {
             state.SkipWithError("the sample level did not start");
             return;
         }
+        physics.stepTime = {};
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         EventManager::GameStartEvent();
         for (int frame = 0; frame < kFps * kSeconds; ++frame) {
@@ -219,11 +244,15 @@ void BM_HeadlessLevel300(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(report.ToJson(kFps));
         state.PauseTiming();
+        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        physicsSeconds += physics.stepTime.count();
         host.reset();
         state.ResumeTiming();
     }
     state.counters["real_time_x"] =
         benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["physics_ms"] = physicsSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["run_per_physics_x"] = physicsSeconds > 0.0 ? runSeconds / physicsSeconds : 0.0;
 }
 BENCHMARK(BM_HeadlessLevel300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
