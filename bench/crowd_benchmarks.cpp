@@ -31,7 +31,9 @@ float SideFor(int slots) { return std::sqrt(static_cast<float>(slots) * 0.7f * 0
 // Metres of ground ahead of the crowd: the steady run stays on it for kSteadyFrames.
 constexpr float kTrackLength = 800.0f;
 constexpr int kStartFrames = 100;
-constexpr int kSettleFrames = 300;
+// A 3,000-person formation still pulls together at 6 s of play (about 1,800
+// touching pairs against 1 once settled); every size has settled by 12 s.
+constexpr int kSettleFrames = 600;
 constexpr int kSteadyFrames = 3000;
 
 // A level with one player crowd of `persons` persons on about `slots` slots, on
@@ -149,7 +151,7 @@ void BM_CrowdStartFrames(benchmark::State& state) {
     ReportFrames(state, level, touching);
 }
 
-// The settled run (from 6 s of play on): physics, the crowd's rays and velocity
+// The settled run (from 12 s of play on): physics, the crowd's rays and velocity
 // after the step, its centre, facing and animation at the end of frame.
 void BM_CrowdSteadyFrames(benchmark::State& state) {
     RunningCrowd& level = LevelFor(static_cast<int>(state.range(0)), SolverOf(state));
@@ -347,6 +349,18 @@ BENCHMARK_TEMPLATE(BM_Removal, true)->Name("BM_RemovalLiteral")->Arg(100)->Arg(3
 BENCHMARK_TEMPLATE(BM_Removal, false)->Name("BM_RemovalOurs")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The kept level goes before the game's static event lists do: left to the
+// exit, its scene would unsubscribe from freed lists.
+void DropKeptLevel() { keptLevel.reset(); }
+
 }  // namespace herd
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    herd::DropKeptLevel();
+    benchmark::Shutdown();
+    return 0;
+}
