@@ -65,10 +65,22 @@ json CrowdLevel(int persons, int slots) {
                   {{"sampleRegion", {side, side}}, {"radius", 0.7}, {"acceptanceRadius", side}}}}}}}}};
 }
 
+// The game's physics world that adds up the wall time of its own steps.
+class TimedPhysicsWorld : public PhysicsWorld {
+public:
+    using PhysicsWorld::PhysicsWorld;
+    void Step(Scene& scene, float dt) override {
+        const auto start = std::chrono::steady_clock::now();
+        PhysicsWorld::Step(scene, dt);
+        stepTime += std::chrono::steady_clock::now() - start;
+    }
+    std::chrono::duration<double> stepTime{0.0};
+};
+
 struct RunningCrowd {
     std::unique_ptr<GameHost> host;
     CrowdController* crowd = nullptr;
-    PhysicsWorld* world = nullptr;
+    TimedPhysicsWorld* world = nullptr;
     int persons, slots;
     long long framesSinceStart = 0;
 
@@ -76,9 +88,9 @@ struct RunningCrowd {
         Log::SetStderrEnabled(false);
         std::string error;
         host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
-        if (solver != JointSolver::DriveForce)
-            host->GetRuntime().SetPhysics(
-                std::make_unique<PhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver}));
+        auto timed = std::make_unique<TimedPhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver});
+        world = timed.get();
+        host->GetRuntime().SetPhysics(std::move(timed));
         Reload();
     }
 
@@ -87,7 +99,6 @@ struct RunningCrowd {
         host->GetRuntime().LoadSceneData(CrowdLevel(persons, slots), "bench.json");
         host->GetRuntime().Frame(0.02);
         crowd = host->GetRuntime().CurrentScene().Find("Crowd")->GetComponent<CrowdController>();
-        world = PhysicsWorld::Of(host->GetRuntime().CurrentScene());
         framesSinceStart = 0;
     }
     void StartRunning() {
@@ -99,7 +110,7 @@ struct RunningCrowd {
         host->GetRuntime().Frame(0.02);
         ++framesSinceStart;
     }
-    long TouchingPairs() const { return world ? world->Stats().touchingPairs : 0; }
+    long TouchingPairs() const { return world->Stats().touchingPairs; }
 };
 
 JointSolver SolverOf(const benchmark::State& state) {
@@ -120,7 +131,8 @@ RunningCrowd& LevelFor(int persons, JointSolver solver) {
     return *keptLevel;
 }
 
-void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touching) {
+// `physics_per_person_us`: the physics steps' part of `per_person_us`.
+void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touching, double physicsSeconds) {
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
     state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
@@ -128,6 +140,8 @@ void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touch
     state.counters["per_person_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(level.crowd->PersonList().size()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["physics_per_person_us"] =
+        physicsSeconds * 1e6 / iterations / static_cast<double>(std::max<std::size_t>(level.crowd->PersonList().size(), 1));
 }
 
 // The crowd's first frames after the game's start (frames 1-100), where the
@@ -138,17 +152,22 @@ void BM_CrowdStartFrames(benchmark::State& state) {
     level.Reload();  // before the loop: untimed
     level.StartRunning();
     long touching = 0;
+    double physicsSeconds = 0.0;
+    level.world->stepTime = {};
     for (auto _ : state) {
         if (level.framesSinceStart == kStartFrames) {
             state.PauseTiming();
+            physicsSeconds += level.world->stepTime.count();
             level.Reload();
             level.StartRunning();
+            level.world->stepTime = {};
             state.ResumeTiming();
         }
         level.Frame();
         touching += level.TouchingPairs();
     }
-    ReportFrames(state, level, touching);
+    physicsSeconds += level.world->stepTime.count();
+    ReportFrames(state, level, touching, physicsSeconds);
 }
 
 // The settled run (from 12 s of play on): physics, the crowd's rays and velocity
@@ -162,11 +181,12 @@ void BM_CrowdSteadyFrames(benchmark::State& state) {
         while (level.framesSinceStart < kSettleFrames) level.Frame();
     }
     long touching = 0;
+    level.world->stepTime = {};
     for (auto _ : state) {
         level.Frame();
         touching += level.TouchingPairs();
     }
-    ReportFrames(state, level, touching);
+    ReportFrames(state, level, touching, level.world->stepTime.count());
 }
 
 void CrowdSizes(benchmark::internal::Benchmark* b) {
@@ -191,18 +211,6 @@ void BM_StandingCrowdFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StandingCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-// The game's physics world that adds up the wall time of its own steps.
-class TimedPhysicsWorld : public PhysicsWorld {
-public:
-    using PhysicsWorld::PhysicsWorld;
-    void Step(Scene& scene, float dt) override {
-        const auto start = std::chrono::steady_clock::now();
-        PhysicsWorld::Step(scene, dt);
-        stepTime += std::chrono::steady_clock::now() - start;
-    }
-    std::chrono::duration<double> stepTime{0.0};
-};
 
 // A headless level as `herdline sim` runs it: the 300-person sample, no drawing,
 // 60 s of play at 60 frames a second from the game's start, the run report
