@@ -2,6 +2,7 @@
 // run, ours beside the plain-constraint world), a headless level as the sim runs
 // it, and one removal with compaction, the step-by-step algorithm against the crowd's.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -30,7 +31,9 @@ float SideFor(int slots) { return std::sqrt(static_cast<float>(slots) * 0.7f * 0
 // Metres of ground ahead of the crowd: the steady run stays on it for kSteadyFrames.
 constexpr float kTrackLength = 800.0f;
 constexpr int kStartFrames = 100;
-constexpr int kSettleFrames = 300;
+// A 3,000-person formation still pulls together at 6 s of play (about 1,800
+// touching pairs against 1 once settled); every size has settled by 12 s.
+constexpr int kSettleFrames = 600;
 constexpr int kSteadyFrames = 3000;
 
 // A level with one player crowd of `persons` persons on about `slots` slots, on
@@ -62,10 +65,22 @@ json CrowdLevel(int persons, int slots) {
                   {{"sampleRegion", {side, side}}, {"radius", 0.7}, {"acceptanceRadius", side}}}}}}}}};
 }
 
+// The game's physics world that adds up the wall time of its own steps.
+class TimedPhysicsWorld : public PhysicsWorld {
+public:
+    using PhysicsWorld::PhysicsWorld;
+    void Step(Scene& scene, float dt) override {
+        const auto start = std::chrono::steady_clock::now();
+        PhysicsWorld::Step(scene, dt);
+        stepTime += std::chrono::steady_clock::now() - start;
+    }
+    std::chrono::duration<double> stepTime{0.0};
+};
+
 struct RunningCrowd {
     std::unique_ptr<GameHost> host;
     CrowdController* crowd = nullptr;
-    PhysicsWorld* world = nullptr;
+    TimedPhysicsWorld* world = nullptr;
     int persons, slots;
     long long framesSinceStart = 0;
 
@@ -73,9 +88,9 @@ struct RunningCrowd {
         Log::SetStderrEnabled(false);
         std::string error;
         host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
-        if (solver != JointSolver::DriveForce)
-            host->GetRuntime().SetPhysics(
-                std::make_unique<PhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver}));
+        auto timed = std::make_unique<TimedPhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver});
+        world = timed.get();
+        host->GetRuntime().SetPhysics(std::move(timed));
         Reload();
     }
 
@@ -84,7 +99,6 @@ struct RunningCrowd {
         host->GetRuntime().LoadSceneData(CrowdLevel(persons, slots), "bench.json");
         host->GetRuntime().Frame(0.02);
         crowd = host->GetRuntime().CurrentScene().Find("Crowd")->GetComponent<CrowdController>();
-        world = PhysicsWorld::Of(host->GetRuntime().CurrentScene());
         framesSinceStart = 0;
     }
     void StartRunning() {
@@ -96,7 +110,7 @@ struct RunningCrowd {
         host->GetRuntime().Frame(0.02);
         ++framesSinceStart;
     }
-    long TouchingPairs() const { return world ? world->Stats().touchingPairs : 0; }
+    long TouchingPairs() const { return world->Stats().touchingPairs; }
 };
 
 JointSolver SolverOf(const benchmark::State& state) {
@@ -117,7 +131,8 @@ RunningCrowd& LevelFor(int persons, JointSolver solver) {
     return *keptLevel;
 }
 
-void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touching) {
+// `physics_per_person_us`: the physics steps' part of `per_person_us`.
+void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touching, double physicsSeconds) {
     const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
     state.counters["persons"] = static_cast<double>(level.crowd->PersonList().size());
@@ -125,6 +140,8 @@ void ReportFrames(benchmark::State& state, const RunningCrowd& level, long touch
     state.counters["per_person_us"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(level.crowd->PersonList().size()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["physics_per_person_us"] =
+        physicsSeconds * 1e6 / iterations / static_cast<double>(std::max<std::size_t>(level.crowd->PersonList().size(), 1));
 }
 
 // The crowd's first frames after the game's start (frames 1-100), where the
@@ -135,20 +152,25 @@ void BM_CrowdStartFrames(benchmark::State& state) {
     level.Reload();  // before the loop: untimed
     level.StartRunning();
     long touching = 0;
+    double physicsSeconds = 0.0;
+    level.world->stepTime = {};
     for (auto _ : state) {
         if (level.framesSinceStart == kStartFrames) {
             state.PauseTiming();
+            physicsSeconds += level.world->stepTime.count();
             level.Reload();
             level.StartRunning();
+            level.world->stepTime = {};
             state.ResumeTiming();
         }
         level.Frame();
         touching += level.TouchingPairs();
     }
-    ReportFrames(state, level, touching);
+    physicsSeconds += level.world->stepTime.count();
+    ReportFrames(state, level, touching, physicsSeconds);
 }
 
-// The settled run (from 6 s of play on): physics, the crowd's rays and velocity
+// The settled run (from 12 s of play on): physics, the crowd's rays and velocity
 // after the step, its centre, facing and animation at the end of frame.
 void BM_CrowdSteadyFrames(benchmark::State& state) {
     RunningCrowd& level = LevelFor(static_cast<int>(state.range(0)), SolverOf(state));
@@ -159,11 +181,12 @@ void BM_CrowdSteadyFrames(benchmark::State& state) {
         while (level.framesSinceStart < kSettleFrames) level.Frame();
     }
     long touching = 0;
+    level.world->stepTime = {};
     for (auto _ : state) {
         level.Frame();
         touching += level.TouchingPairs();
     }
-    ReportFrames(state, level, touching);
+    ReportFrames(state, level, touching, level.world->stepTime.count());
 }
 
 void CrowdSizes(benchmark::internal::Benchmark* b) {
@@ -191,17 +214,27 @@ BENCHMARK(BM_StandingCrowdFrame)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark:
 
 // A headless level as `herdline sim` runs it: the 300-person sample, no drawing,
 // 60 s of play at 60 frames a second from the game's start, the run report
-// listening. `real_time_x` is game seconds per wall second.
+// listening. `real_time_x` is game seconds per wall second; `run_per_physics_x`
+// the whole run's time over the sum of its physics steps, timed in the same run.
 void BM_HeadlessLevel300(benchmark::State& state) {
     constexpr int kFps = 60;
     constexpr int kSeconds = 60;
     Log::SetStderrEnabled(false);
     keptLevel.reset();
+    double runSeconds = 0.0;
+    double physicsSeconds = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string error;
         auto host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
-        if (!host || !host->Start({DefaultAssetsDir() / "scenes/samples/crowd300.json", std::nullopt}, error)) {
+        if (!host) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        auto timed = std::make_unique<TimedPhysicsWorld>(host->GetProject());
+        TimedPhysicsWorld& physics = *timed;
+        host->GetRuntime().SetPhysics(std::move(timed));
+        if (!host->Start({DefaultAssetsDir() / "scenes/samples/crowd300.json", std::nullopt}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -211,6 +244,8 @@ void BM_HeadlessLevel300(benchmark::State& state) {
             state.SkipWithError("the sample level did not start");
             return;
         }
+        physics.stepTime = {};
+        const auto start = std::chrono::steady_clock::now();
         state.ResumeTiming();
         EventManager::GameStartEvent();
         for (int frame = 0; frame < kFps * kSeconds; ++frame) {
@@ -219,11 +254,15 @@ void BM_HeadlessLevel300(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(report.ToJson(kFps));
         state.PauseTiming();
+        runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        physicsSeconds += physics.stepTime.count();
         host.reset();
         state.ResumeTiming();
     }
     state.counters["real_time_x"] =
         benchmark::Counter(kSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["physics_ms"] = physicsSeconds * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["run_per_physics_x"] = physicsSeconds > 0.0 ? runSeconds / physicsSeconds : 0.0;
 }
 BENCHMARK(BM_HeadlessLevel300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -318,6 +357,18 @@ BENCHMARK_TEMPLATE(BM_Removal, true)->Name("BM_RemovalLiteral")->Arg(100)->Arg(3
 BENCHMARK_TEMPLATE(BM_Removal, false)->Name("BM_RemovalOurs")->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The kept level goes before the game's static event lists do: left to the
+// exit, its scene would unsubscribe from freed lists.
+void DropKeptLevel() { keptLevel.reset(); }
+
 }  // namespace herd
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    herd::DropKeptLevel();
+    benchmark::Shutdown();
+    return 0;
+}

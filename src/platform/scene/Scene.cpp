@@ -53,7 +53,7 @@ SceneObject* Scene::InstantiateWithOwnRotation(std::string_view templateName, co
 }
 
 void Scene::OnComponentAttached(SceneObject& object, Component& component) {
-    components_.push_back(&component);
+    for (auto* walkers : {&physicsStepWalkers_, &frameWalkers_, &afterFrameWalkers_}) walkers->push_back(&component);
     if (!HooksSuspended() && object.activeInHierarchy_) CreateAndActivate(component);
 }
 
@@ -195,31 +195,36 @@ void Scene::RunFirstFrameHooks() {
 }
 
 template <class Hook>
-void Scene::RunPerFrameHook(Hook hook, unsigned char absent) {
+void Scene::RunPerFrameHook(Hook hook, unsigned char absent, std::vector<Component*>& walkers) {
     // Components added during the walk wait for the next one. Destroyed components
     // stay in the list until FreeDestroyed, so the indices hold for the whole walk;
-    // the list may grow (and move), so each is read by index.
-    const std::size_t count = components_.size();
+    // the list may grow (and move), so each is read by index. Those found without
+    // the hook close up behind the walk, which keeps the order.
+    const std::size_t count = walkers.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = walkers[i];
         if (!(c->noHooks_ & absent) && c->IsAlive() && c->activated_ && c->enabled_ && c->firstFrameDone_) hook(*c);
+        if (!(c->noHooks_ & absent)) walkers[kept++] = c;
     }
+    walkers.erase(walkers.begin() + static_cast<std::ptrdiff_t>(kept), walkers.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void Scene::RunPhysicsStepHooks() {
-    RunPerFrameHook([](Component& c) { c.OnPhysicsStep(); }, Component::kNoPhysicsStepHook);
+    RunPerFrameHook([](Component& c) { c.OnPhysicsStep(); }, Component::kNoPhysicsStepHook, physicsStepWalkers_);
 }
 void Scene::RunFrameHooks() {
-    RunPerFrameHook([](Component& c) { c.OnFrame(); }, Component::kNoFrameHook);
+    RunPerFrameHook([](Component& c) { c.OnFrame(); }, Component::kNoFrameHook, frameWalkers_);
 }
 void Scene::RunAfterFrameHooks() {
-    RunPerFrameHook([](Component& c) { c.OnAfterFrame(); }, Component::kNoAfterFrameHook);
+    RunPerFrameHook([](Component& c) { c.OnAfterFrame(); }, Component::kNoAfterFrameHook, afterFrameWalkers_);
 }
 
 void Scene::FreeDestroyed() {
     if (!anyDestroyed_) return;
     anyDestroyed_ = false;
-    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    auto dead = [](Component* c) { return !c->IsAlive(); };
+    for (auto* walkers : {&physicsStepWalkers_, &frameWalkers_, &afterFrameWalkers_}) std::erase_if(*walkers, dead);
     std::erase_if(storage_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
 }
 

@@ -102,7 +102,7 @@ private:
                                   std::vector<SceneObject*>& turnedOff);
     void OnParentChanged(SceneObject& object, Transform* oldParent);
     template <class Hook>
-    void RunPerFrameHook(Hook hook, unsigned char absent);
+    void RunPerFrameHook(Hook hook, unsigned char absent, std::vector<Component*>& walkers);
 
     std::string name_;
     const Project& project_;
@@ -112,7 +112,9 @@ private:
     int hooksSuspended_ = 0;
     std::vector<std::unique_ptr<SceneObject>> storage_;
     std::vector<SceneObject*> roots_;
-    std::vector<Component*> components_;  // creation order, for per-frame walks
+    // Per hook, the components not yet found without it, in creation order: a walk
+    // drops those whose class has no such hook, so it does not touch them again.
+    std::vector<Component*> physicsStepWalkers_, frameWalkers_, afterFrameWalkers_;
     std::vector<Handle<Component>> pendingFirstFrame_;
     bool anyDestroyed_ = false;
 };

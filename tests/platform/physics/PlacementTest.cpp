@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/Physics.h"
@@ -44,6 +45,42 @@ TEST_F(PlacementTest, AKinematicChildOfAMovingParentPushesADynamicBody) {
     }
     EXPECT_GT(body.Position().z, 2.9f) << "pushed ahead of the box front at z = 2.5";
     EXPECT_GT(body.Velocity().z, 1.0f);
+}
+
+// Colliders without a body rest among the fixed ones once they stand still; moved
+// later, rays, resting bodies and resting kinematic bodies still meet them there.
+TEST_F(PlacementTest, AStaticColliderMovedAfterStandingStillIsMetWhereItWent) {
+    SceneObject& wall = Object("Wall", {0, 0, 10});
+    wall.AddComponent<BoxCollider>().size = {1, 1, 1};
+    Record(wall);
+    SceneObject& gate = Object("Gate", {0, 0, -10});
+    gate.AddComponent<BoxCollider>().SetTrigger(true);
+    Record(gate);
+    SceneObject& ball = Object("Ball", {0, 0, 0});
+    Ball(ball, 0.5f);
+    Record(ball);
+    SceneObject& post = Object("Post", {5, 0, 0});
+    post.AddComponent<SphereCollider>().radius = 0.5f;
+    post.AddComponent<RigidBody>().SetKinematic(true);
+    Record(post);
+    Steps(10);
+    EXPECT_TRUE(TakeLog().empty());
+
+    wall.GetTransform().SetPosition({3, 0, 0});
+    Steps(1);
+    ASSERT_TRUE(DistanceAlongX().has_value());
+    EXPECT_NEAR(*DistanceAlongX(), 9.5f, 0.01f) << "the ball at x = 0 is the first hit";
+    auto fromBall = Raycast(scene, {0.6f, 0, 0}, {1, 0, 0}, kEndless, kAll, TriggerHits::Ignore);
+    ASSERT_TRUE(fromBall.has_value());
+    EXPECT_EQ(&fromBall->collider->Object(), &wall) << "the wall is hit where it went";
+    EXPECT_NEAR(fromBall->distance, 1.9f, 0.01f);
+
+    wall.GetTransform().SetPosition({0, 0, 0.8f});  // onto the resting ball
+    gate.GetTransform().SetPosition({5, 0, 0});     // over the resting kinematic post
+    Steps(2);
+    std::vector<std::string> got = TakeLog();
+    for (const char* expected : {"Wall:Collision:Ball", "Ball:Collision:Wall", "Gate:Trigger:Post", "Post:Trigger:Gate"})
+        EXPECT_EQ(std::count(got.begin(), got.end(), expected), 1) << expected;
 }
 
 TEST_F(PlacementTest, CollidersFollowTheObjectsWorldScale) {

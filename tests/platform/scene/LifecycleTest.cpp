@@ -113,6 +113,45 @@ TEST_F(LifecycleTest, DisabledComponentStaysActiveButGetsNoPerFrameHooks) {
     EXPECT_EQ(log, (Log{"b:PhysicsStep", "b:Frame", "b:AfterFrame"}));
 }
 
+// Only a frame hook; the first one named "spawner" adds another on its first frame.
+class FrameOnly : public Component {
+public:
+    explicit FrameOnly(std::string name) : name_(std::move(name)) {}
+    void OnFrame() override {
+        HookLog().push_back(name_ + ":Frame");
+        if (name_ == "spawner" && !spawned_) {
+            spawned_ = true;
+            Object().AddComponent<FrameOnly>("late");
+        }
+    }
+
+private:
+    std::string name_;
+    bool spawned_ = false;
+};
+class NoHooks : public Component {};
+
+TEST_F(LifecycleTest, WalksSkipComponentsWithoutTheHookAndKeepCreationOrder) {
+    TestGame game;
+    game.LoadScene({{"name", "Empty"}, {"objects", json::array()}});
+    SceneObject& x = game.CurrentScene().CreateObject("X");
+    x.AddComponent<NoHooks>();
+    x.AddComponent<FrameOnly>("spawner");
+    x.AddComponent<NoHooks>();
+    SceneObject& y = game.CurrentScene().CreateObject("Y");
+    y.AddComponent<NoHooks>();
+    y.AddComponent<FrameOnly>("y");
+    game.Frame(0.02);
+    EXPECT_EQ(TakeLog(), (Log{"spawner:Frame", "y:Frame"})) << "one added during the walk waits for the next";
+    for (int frame = 0; frame < 3; ++frame) {
+        game.Frame(0.02);
+        EXPECT_EQ(TakeLog(), (Log{"spawner:Frame", "y:Frame", "late:Frame"}));
+    }
+    y.AddComponent<FrameOnly>("last");
+    game.Frame(0.02);
+    EXPECT_EQ(TakeLog(), (Log{"spawner:Frame", "y:Frame", "late:Frame", "last:Frame"}));
+}
+
 TEST_F(LifecycleTest, UnloadingTheSceneDeactivatesAndDestroysEverything) {
     TestGame game;
     game.LoadScene(ThreeObjectScene());

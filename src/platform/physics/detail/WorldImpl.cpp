@@ -50,6 +50,8 @@ WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options) : proj
     // Contacts only come within Bullet's breaking distance anyway; boxes swept over
     // the predicted motion would double the box updates and find no contact sooner.
     world_.getDispatchInfo().m_useContinuous = false;
+    // Boxes of sleeping (static) parts are brought up to date when they move.
+    world_.setForceUpdateAllAabbs(false);
     // A crowd moves as one: colliding the moving tree once per step beats one query
     // per moved body, and boxes stretched a little along the motion move less often.
     broadphase_.m_deferedcollide = true;

@@ -91,7 +91,10 @@ void WorldImpl::RebuildPart(ColliderEntry& entry) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (entry.built.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     part.setCollisionFlags(flags);
-    part.setActivationState(DISABLE_DEACTIVATION);
+    // A part without a body never moves by itself: asleep, Bullet skips its box
+    // each step and its broadphase leaf settles among the fixed ones. A part on a
+    // body's object stays awake, so it still meets other parts.
+    part.setActivationState(entry.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     if (Collider* collider = entry.collider.Get()) ApplyMaterial(part, collider->material);
     entry.trigger = entry.built.trigger;
     entry.hasBody = entry.body != nullptr;
@@ -111,6 +114,7 @@ void WorldImpl::PushPart(ColliderEntry& entry) {
     btTransform placement = MakeTransform(t.Position() + rotation * entry.scaledCenter, rotation);
     entry.part->setWorldTransform(placement);
     entry.part->setInterpolationWorldTransform(placement);
+    if (entry.inWorld) world_.updateSingleAabb(entry.part.get());
 }
 
 void WorldImpl::RefreshBodies(float dt) {
