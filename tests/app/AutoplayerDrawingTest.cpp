@@ -132,7 +132,9 @@ TEST(AutoplayerDrawing, WinsEveryCampaignLevelAndFromTheThirdOnTheyAreLostWithou
             return ReadJson(report)["result"].get<std::string>();
         };
         EXPECT_EQ(result("--autoplay"), "won");
-        if (n >= 3) EXPECT_EQ(result("--start-game-at 1"), "lost");
+        if (n >= 3) {
+            EXPECT_EQ(result("--start-game-at 1"), "lost");
+        }
     }
 }
 

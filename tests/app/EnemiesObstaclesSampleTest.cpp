@@ -53,7 +53,9 @@ TEST(EnemiesObstaclesSample, TheChaseCostsThePlayerPersonsAndTheDrawnWallTurnsTh
     EXPECT_EQ(SizeAt(steered, chase - 1) - SizeAt(steered, end), enemyPersons);
     // It shows where it was placed (z = 50 in the sample), which the plot marks.
     for (const auto& e : steered["enemies"])
-        if (e["what"] == "show") EXPECT_NEAR(e["position"][2].get<double>(), 50.0, 0.5) << e.dump();
+        if (e["what"] == "show") {
+            EXPECT_NEAR(e["position"][2].get<double>(), 50.0, 0.5) << e.dump();
+        }
 
     // The slider turns at its ends; only with the scripted wall also at a wall, and it goes off behind the camera.
     const std::vector<std::string> slider = WhatsOf(steered["obstacles"], "Slider");

@@ -144,8 +144,12 @@ TEST_F(UIManagerTest, EachButtonKeepsOneGameListenerAfterASecondSceneStartAndIts
         EXPECT_EQ(events, c.events);
         EXPECT_TRUE(game.CurrentScene().Find(mark)->ActiveSelf()) << "the scene data's action ran";
         EXPECT_EQ(levelAtSceneEnd, c.levelAtSceneEnd);
-        if (!c.events.empty() && c.events[0] == "OnSceneEnd") EXPECT_EQ(requestsAtSceneEnd, c.requestsBefore);
-        if (c.requestsAfter >= 0) EXPECT_EQ(static_cast<long long>(routines.Count()) - before, c.requestsAfter);
+        if (!c.events.empty() && c.events[0] == "OnSceneEnd") {
+            EXPECT_EQ(requestsAtSceneEnd, c.requestsBefore);
+        }
+        if (c.requestsAfter >= 0) {
+            EXPECT_EQ(static_cast<long long>(routines.Count()) - before, c.requestsAfter);
+        }
         EXPECT_EQ(game.Settings().GetInt("CurrentLevel", -1), c.level);
     }
 }

@@ -165,7 +165,7 @@ private:
         for (const TransparentMesh& t : transparent_) {
             if (list_.transparent.empty() || list_.transparent.back().mesh != t.mesh ||
                 list_.transparent.back().unlit != t.unlit)
-                list_.transparent.push_back({t.mesh, t.unlit, {}});
+                list_.transparent.push_back({t.mesh, t.unlit, false, {}});
             list_.transparent.back().instances.push_back(t.instance);
         }
         for (SpriteInstance& s : list_.sprites) s.depth = DepthOf(glm::vec3(s.model[3]));
