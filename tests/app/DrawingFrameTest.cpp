@@ -10,21 +10,18 @@
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
 namespace {
 
 // The drawing sample 2 s in, with its input script, rendered headless at 540 x 960.
-class DrawingFrameTest : public GameTest {
+class DrawingFrameTest : public PictureTest {
 protected:
     void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
+        PictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         nlohmann::json doc;
         std::string error;
         ASSERT_TRUE(ReadJsonFile(AssetsDir() / "scenes/samples/drawing.json", doc, error)) << error;
@@ -44,10 +41,6 @@ protected:
         std::string error;
         return MaterialLibrary::ForProject(game.GetProject(), error)->Find(name)->color;
     }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(DrawingFrameTest, ShowsGroundCrowdDrawnWallAndCountWithWorldXOnTheRight) {

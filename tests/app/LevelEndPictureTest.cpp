@@ -6,31 +6,20 @@
 #include "platform/render/Renderer.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 
 namespace herd::test {
 namespace {
 
 using nlohmann::json;
 
-class LevelEndPictureTest : public GameTest {
+class LevelEndPictureTest : public PictureTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
     glm::ivec2 ScreenPointOf(SceneObject& object, glm::vec3 localPoint) {
         glm::vec3 world = object.GetTransform().TransformPoint(localPoint);
         glm::vec3 p = Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, screen);
         return glm::ivec2(glm::round(glm::vec2(p)));
     }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(LevelEndPictureTest, TheSignsOfTheLaidOutRunShowTheirGradientColours) {

@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "presentation/UIFixture.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 
 namespace herd::test {
 namespace {
@@ -29,15 +29,8 @@ std::vector<std::string> LevelScenes() {
     return levels;
 }
 
-class LevelFirstPicture : public GameTest, public ::testing::WithParamInterface<std::string> {
+class LevelFirstPicture : public PictureTest, public ::testing::WithParamInterface<std::string> {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
 
     glm::ivec2 OnScreen(glm::vec3 world) {
         glm::vec3 p = Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, screen);
@@ -60,28 +53,6 @@ protected:
         }
         return next;
     }
-    static int WhitePixels(const FrameImage& image, glm::ivec2 center, int radius) {
-        int n = 0;
-        for (int y = center.y - radius; y <= center.y + radius; ++y)
-            for (int x = center.x - radius; x <= center.x + radius; ++x) {
-                Color c = image.At({x, y});
-                n += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
-            }
-        return n;
-    }
-    static int PixelsNear(const FrameImage& image, const ScreenRect& rect, Color color) {
-        int n = 0;
-        for (int y = int(rect.min.y); y < int(rect.max.y); ++y)
-            for (int x = int(rect.min.x); x < int(rect.max.x); ++x) {
-                Color c = image.At({x, y});
-                n += std::abs(c.r - color.r) < 0.1f && std::abs(c.g - color.g) < 0.1f && std::abs(c.b - color.b) < 0.1f;
-            }
-        return n;
-    }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 // What a player sees before pressing start: the crowd, the number of the first gate
@@ -114,7 +85,7 @@ TEST_P(LevelFirstPicture, ShowsTheCrowdTheNextGatesNumberAndTheStartButton) {
     ASSERT_NE(gate, nullptr) << "a gate ahead";
     const glm::ivec2 numberAt = OnScreen(gate->gateInfo->GetTransform().Position());
     ASSERT_TRUE(Inside(numberAt, 14)) << gate->Object().Path() << " at " << numberAt.x << ", " << numberAt.y;
-    EXPECT_GT(WhitePixels(image, numberAt, 14), 40) << gate->Object().Path() << ": white digits";
+    EXPECT_GT(CountWhite(image, numberAt, 14), 40) << gate->Object().Path() << ": white digits";
 
     const Button* start = game.CurrentScene().Find(kStartButton)->GetComponent<Button>();
     ScreenRect band = start->Rect(screen);
@@ -122,7 +93,7 @@ TEST_P(LevelFirstPicture, ShowsTheCrowdTheNextGatesNumberAndTheStartButton) {
     band.min.y = band.Center().y - half;
     band.max.y = band.min.y + 2.0f * half;
     EXPECT_EQ(start->label, "TAP TO START");
-    EXPECT_GT(PixelsNear(image, band, start->labelColor), 60) << "the start button's letters";
+    EXPECT_GT(CountNear(image, band, start->labelColor), 60) << "the start button's letters";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelFirstPicture, ::testing::ValuesIn(LevelScenes()),

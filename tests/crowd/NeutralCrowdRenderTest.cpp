@@ -4,7 +4,7 @@
 #include "crowd/NeutralCrowd.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 
 namespace herd::test {
 namespace {
@@ -31,15 +31,8 @@ json BadgeLevel() {
     return level;
 }
 
-class NeutralCrowdRenderTest : public GameTest {
+class NeutralCrowdRenderTest : public PictureTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
     FrameImage Render() {
         display->Draw(game.CurrentScene());
         return display->Capture();
@@ -58,10 +51,6 @@ protected:
             }
         return count;
     }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(NeutralCrowdRenderTest, TheBadgeShowsTheGroupsColourUnderItsCountAndGoesWithIt) {

@@ -9,7 +9,7 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/runtime/JsonFile.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 
 namespace herd::test {
 namespace {
@@ -17,15 +17,8 @@ namespace {
 using nlohmann::json;
 
 // The enemies and obstacles sample, drawn at the chase and at the slider's first hits.
-class ChaseRenderTest : public GameTest {
+class ChaseRenderTest : public PictureTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
     FrameImage Render(const char* keepAs) {
         display->Draw(game.CurrentScene());
         FrameImage image = display->Capture();
@@ -57,10 +50,6 @@ protected:
         for (int i = 0; i < limit && !done(); ++i) game.Frame();
         ASSERT_TRUE(done()) << "not reached in " << limit << " frames";
     }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(ChaseRenderTest, TheChaseAndASliderKnockingPersonsOutShow) {

@@ -3,7 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -11,15 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-class GateRenderTest : public GameTest {
+class GateRenderTest : public PictureTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
     // The gates sample with its four gates drawn up close behind one another and
     // shown from the start, so one picture holds them all.
     void LoadFourGates() {
@@ -42,19 +35,6 @@ protected:
         glm::vec3 p = Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, screen);
         return glm::ivec2(glm::round(glm::vec2(p)));
     }
-    static int BrightPixels(const FrameImage& image, glm::ivec2 center, int radius) {
-        int n = 0;
-        for (int y = center.y - radius; y <= center.y + radius; ++y)
-            for (int x = center.x - radius; x <= center.x + radius; ++x) {
-                Color c = image.At({x, y});
-                n += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
-            }
-        return n;
-    }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 struct Shown {
@@ -80,8 +60,8 @@ TEST_F(GateRenderTest, TheFourGatesShowTheirSignsNumbersAndColours) {
     for (const Shown& g : gates) {
         SCOPED_TRACE(g.gate);
         const std::string gate = g.gate;
-        EXPECT_GT(BrightPixels(image, ScreenPointOf(gate + "/Label"), 14), 40) << "white digits";
-        EXPECT_GT(BrightPixels(image, ScreenPointOf(gate + "/Signs/" + g.sign), 8), 15) << "a white sign";
+        EXPECT_GT(CountWhite(image, ScreenPointOf(gate + "/Label"), 14), 40) << "white digits";
+        EXPECT_GT(CountWhite(image, ScreenPointOf(gate + "/Signs/" + g.sign), 8), 15) << "a white sign";
         // The panel away from sign and number, over the track.
         const Color panel = image.At(ScreenPointOf(gate + "/Panel", {-4.0f, 0.0f, 0.0f}));
         if (g.positive)

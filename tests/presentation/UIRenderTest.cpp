@@ -9,7 +9,7 @@
 #include "level/EndLevelManager.h"
 #include "platform/ui/Canvas.h"
 #include "presentation/UIFixture.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 
 namespace herd::test {
 namespace {
@@ -21,14 +21,11 @@ struct Reading {
     std::string text;
 };
 
-class UIRenderTest : public GameTest {
+class UIRenderTest : public PictureTest {
 protected:
     void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
+        PictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         game.Settings().SetInt("Coins", 100);
         game.LoadScene(ScreensLevel(12));
         ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
@@ -61,35 +58,20 @@ protected:
         band.max.y = band.min.y + 2.0f * half;
         return {button->label, button->labelColor, band};
     }
-    // Pixels of the rectangle within a small distance of the colour: the letters'
-    // fill (their rim is dark, the backdrops are other colours).
-    static int PixelsOf(const FrameImage& image, const ScreenRect& rect, Color color) {
-        int n = 0;
-        for (int y = int(rect.min.y); y < int(rect.max.y); ++y)
-            for (int x = int(rect.min.x); x < int(rect.max.x); ++x) {
-                Color c = image.At({x, y});
-                n += std::abs(c.r - color.r) < 0.1f && std::abs(c.g - color.g) < 0.1f && std::abs(c.b - color.b) < 0.1f;
-            }
-        return n;
-    }
     void ExpectShows(const FrameImage& image, const std::vector<Reading>& readings,
                      const std::vector<std::string>& absent) {
         for (const Reading& r : readings) {
             SCOPED_TRACE(r.path);
             Element e = ElementAt(r.path);
             EXPECT_EQ(e.text, r.text);
-            EXPECT_GT(PixelsOf(image, e.rect, e.color), 60) << "letters in its colour";
+            EXPECT_GT(CountNear(image, e.rect, e.color), 60) << "letters in its colour";
         }
         // The texts of screens that are not up leave no letters in their place.
         for (const std::string& path : absent) {
             Element hidden = ElementAt(path);
-            EXPECT_LT(PixelsOf(image, hidden.rect, hidden.color), 10) << path << " is not shown";
+            EXPECT_LT(CountNear(image, hidden.rect, hidden.color), 10) << path << " is not shown";
         }
     }
-
-    TestGame game;
-    std::unique_ptr<Display> display;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(UIRenderTest, ThePreGameScreenSaysHowToStart) {

@@ -32,6 +32,26 @@ int CountLookingLike(const FrameImage& image, glm::ivec2 center, int radius, Col
     return count;
 }
 
+int CountWhite(const FrameImage& image, glm::ivec2 center, int radius) {
+    int count = 0;
+    for (int y = center.y - radius; y <= center.y + radius; ++y)
+        for (int x = center.x - radius; x <= center.x + radius; ++x) {
+            Color c = image.At({x, y});
+            count += c.r > 0.85f && c.g > 0.85f && c.b > 0.85f;
+        }
+    return count;
+}
+
+int CountNear(const FrameImage& image, const ScreenRect& rect, Color color) {
+    int count = 0;
+    for (int y = int(rect.min.y); y < int(rect.max.y); ++y)
+        for (int x = int(rect.min.x); x < int(rect.max.x); ++x) {
+            Color c = image.At({x, y});
+            count += std::abs(c.r - color.r) < 0.1f && std::abs(c.g - color.g) < 0.1f && std::abs(c.b - color.b) < 0.1f;
+        }
+    return count;
+}
+
 int DistinctColors(const FrameImage& image) {
     std::set<int> colors;
     for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)

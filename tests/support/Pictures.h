@@ -6,6 +6,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/FrameImage.h"
 #include "platform/scene/Fields.h"
+#include "platform/ui/ScreenElement.h"
 
 namespace herd::test {
 
@@ -19,6 +20,12 @@ std::unique_ptr<Display> OpenHeadless(glm::ivec2 size, std::string& why);
 bool LooksLike(Color pixel, Color expected);
 // How many pixels of the square of half-size `radius` around `center` look like `expected`.
 int CountLookingLike(const FrameImage& image, glm::ivec2 center, int radius, Color expected);
+// How many pixels of the square of half-size `radius` around `center` are near white
+// (every channel above 0.85): digits and signs drawn white.
+int CountWhite(const FrameImage& image, glm::ivec2 center, int radius);
+// How many pixels of the screen rectangle are within 0.1 per channel of `color`: the
+// fill of letters drawn in that colour (their rim is dark, backdrops are other colours).
+int CountNear(const FrameImage& image, const ScreenRect& rect, Color color);
 // How many distinct colours (to 1/32 per channel) the image has.
 int DistinctColors(const FrameImage& image);
 

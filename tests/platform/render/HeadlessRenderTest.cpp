@@ -5,7 +5,7 @@
 #include "platform/render/TextLabel.h"
 #include "platform/runtime/JsonFile.h"
 #include "platform/scene/Scene.h"
-#include "support/Pictures.h"
+#include "support/PictureTest.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -13,15 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-class HeadlessRenderTest : public GameTest {
+class HeadlessRenderTest : public PictureTest {
 protected:
-    void SetUp() override {
-        std::string why;
-        display = OpenHeadless({540, 960}, why);
-        if (!display && why.starts_with("FAIL")) FAIL() << why;
-        if (!display) GTEST_SKIP() << "no GL context can be made here: " << why;
-        game.GetRuntime().SetScreenSize(screen);
-    }
     void LoadShowcase() {
         json doc;
         std::string error;
@@ -44,10 +37,7 @@ protected:
         return glm::ivec2(glm::round(glm::vec2(p)));
     }
 
-    TestGame game;
-    std::unique_ptr<Display> display;
     RenderStats stats;
-    const glm::vec2 screen{540, 960};
 };
 
 TEST_F(HeadlessRenderTest, TheShowcaseFrameShowsGroundPersonsWallsAndTheCountWithWorldXOnTheRight) {
