@@ -19,7 +19,7 @@
 #include "app/Commands.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 
 namespace herd {
 

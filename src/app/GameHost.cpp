@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/UiComponents.h"
 #include "platform/services/LocalAnalyticsClient.h"
 #include "presentation/PresentationComponents.h"
 
@@ -28,6 +29,7 @@ fs::path DefaultAssetsDir() { return HERDLINE_ASSETS_DIR; }
 void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
     RegisterCoreComponents(registry);
     RegisterCrowdComponents(registry);
     RegisterDrawingComponents(registry);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/storage/SettingsStore.h"

@@ -10,7 +10,7 @@
 #include "platform/input/Pointer.h"
 #include "platform/log/QuotedText.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"

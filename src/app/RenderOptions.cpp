@@ -4,7 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "platform/log/QuotedText.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/data/RenderSettings.h"
 
 namespace herd {
 

@@ -7,7 +7,7 @@
 #include "app/Commands.h"
 #include "app/GameHost.h"
 #include "app/InputScript.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
 #include "platform/log/QuotedText.h"

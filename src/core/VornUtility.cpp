@@ -1,7 +1,7 @@
 #include "core/VornUtility.h"
 
 #include "core/GameManager.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 
 namespace herd {
 

@@ -9,7 +9,7 @@
 #include "core/GameEnums.h"
 #include "platform/physics/PhysicsMaterial.h"
 #include "platform/render/Material.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"

@@ -7,7 +7,7 @@
 #include "core/GameManager.h"
 #include "level/EndLevelManager.h"
 #include "platform/physics/Collider.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "level/ParticleGroup.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"

@@ -4,7 +4,7 @@
 
 #include "core/GameEnums.h"
 #include "level/GateColors.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"

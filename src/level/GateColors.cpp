@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/ValueParsing.h"
+#include "platform/data/ValueParsing.h"
 
 namespace herd {
 

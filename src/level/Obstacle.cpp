@@ -8,7 +8,7 @@
 #include "platform/log/RunJournal.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
 

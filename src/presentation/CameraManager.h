@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/AnimationCurve.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/SceneObject.h"

@@ -8,7 +8,7 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "support/PictureTest.h"
 #include "support/TestGame.h"

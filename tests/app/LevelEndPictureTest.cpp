@@ -4,7 +4,7 @@
 #include "level/EndLevelFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "support/PictureTest.h"
 

@@ -8,7 +8,7 @@
 #include "level/Gate.h"
 #include "platform/render/Camera.h"
 #include "platform/render/TextLabel.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

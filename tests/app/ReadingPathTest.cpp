@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "support/RunHerdline.h"
 #include "support/TestGame.h"
 

@@ -8,7 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "support/PictureTest.h"
 
 namespace herd::test {

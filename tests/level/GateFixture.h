@@ -9,7 +9,7 @@
 #include "crowd/CrowdFixture.h"
 #include "level/Gate.h"
 #include "level/GateCollider.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 

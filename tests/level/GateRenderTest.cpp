@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "support/PictureTest.h"
 #include "support/TestGame.h"

@@ -8,7 +8,7 @@
 
 #include "level/Obstacle.h"
 #include "platform/log/RunJournal.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/storage/SettingsStore.h"

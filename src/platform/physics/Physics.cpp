@@ -2,7 +2,7 @@
 
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/detail/WorldImpl.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {

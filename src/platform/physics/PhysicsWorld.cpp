@@ -1,7 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/physics/detail/WorldImpl.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {
@@ -16,8 +15,8 @@ void PhysicsWorld::Step(Scene& /*scene*/, float dt) { impl_->Step(dt); }
 void PhysicsWorld::OnSceneUnloading(Scene& scene) { impl_->DropScene(scene); }
 
 PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
-    Runtime* runtime = scene.GetRuntime();
-    return runtime ? dynamic_cast<PhysicsWorld*>(runtime->Physics()) : nullptr;
+    const SceneHost* host = scene.Host();
+    return host ? dynamic_cast<PhysicsWorld*>(host->physics) : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Component& component) { return Of(component.GetScene()); }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/runtime/PhysicsStage.h"
+#include "platform/physics/PhysicsStage.h"
 
 namespace herd {
 

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/FrameImage.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/data/RenderSettings.h"
 #include "platform/render/RenderStats.h"
 
 namespace herd {

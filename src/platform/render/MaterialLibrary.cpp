@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/render/ValueParsing.h"
-#include "platform/runtime/JsonFile.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/ValueParsing.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Project.h"
 #include "platform/log/QuotedText.h"
 
 namespace herd {

@@ -8,10 +8,6 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/scene/ComponentRegistry.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/ScreenText.h"
-#include "platform/ui/UIImage.h"
 
 namespace herd {
 
@@ -25,10 +21,6 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<DirectionalLight>("DirectionalLight");
     registry.Register<FollowMarker>("FollowMarker");
-    registry.Register<Canvas>("Canvas");
-    registry.Register<UIImage>("Image");
-    registry.Register<ScreenText>("ScreenText");
-    registry.Register<Button>("Button");
 }
 
 }  // namespace herd

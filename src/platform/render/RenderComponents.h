@@ -4,9 +4,9 @@ namespace herd {
 
 class ComponentRegistry;
 
-// Registers the render and screen component types under their scene-file names:
-// MeshRenderer, SkinnedMeshRenderer, SpriteRenderer, TextLabel, ParticleSystem,
-// Animator, Camera, DirectionalLight, Canvas, Image, ScreenText, Button.
+// Registers the render component types under their scene-file names: MeshRenderer,
+// SkinnedMeshRenderer, SpriteRenderer, TextLabel, ParticleSystem, Animator, Camera,
+// DirectionalLight, FollowMarker.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace herd

@@ -4,7 +4,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/LocalAnalyticsClient.h"
 #include "platform/services/LocalSocialClient.h"
@@ -22,7 +22,8 @@ Runtime::Runtime(const Project& project, SettingsStore& settings, const Componen
     : project_(project),
       settings_(settings),
       loader_(project, registry),
-      scene_(std::make_unique<Scene>("Empty", project, this)),
+      host_{this, &loader_, &routines_, &time_, nullptr},
+      scene_(std::make_unique<Scene>("Empty", project, &host_)),
       analytics_(std::make_unique<LocalAnalyticsClient>()),
       social_(std::make_unique<LocalSocialClient>()) {
     time_.fixedDelta_ = project.FixedStep();
@@ -127,7 +128,7 @@ void Runtime::SwitchTo(const nlohmann::json& doc, const std::filesystem::path& f
     std::string name = doc.is_object() && doc.contains("name") && doc["name"].is_string()
                            ? doc["name"].get<std::string>()
                            : file.stem().string();
-    auto next = std::make_unique<Scene>(name, project_, this);
+    auto next = std::make_unique<Scene>(name, project_, &host_);
     next->SetBuildIndex(buildIndex);
     std::vector<std::string> errors;
     if (!loader_.Build(doc, file.string(), *next, errors)) {

@@ -12,10 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/input/Pointer.h"
-#include "platform/runtime/PhysicsStage.h"
-#include "platform/runtime/Project.h"
-#include "platform/runtime/Routine.h"
-#include "platform/runtime/Time.h"
+#include "platform/physics/PhysicsStage.h"
+#include "platform/data/Project.h"
+#include "platform/scene/Routine.h"
+#include "platform/scene/Time.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/services/AnalyticsClient.h"
@@ -93,7 +93,10 @@ public:
     // once the scene runs. The first reason is kept; the caller logs it.
     void Fail(const std::string& why);
 
-    void SetPhysics(std::unique_ptr<PhysicsStage> physics) { physics_ = std::move(physics); }
+    void SetPhysics(std::unique_ptr<PhysicsStage> physics) {
+        physics_ = std::move(physics);
+        host_.physics = physics_.get();
+    }
     PhysicsStage* Physics() const { return physics_.get(); }
     // Hooks of the frame for the input sampler and the renderer.
     void SetInputSampler(std::function<void()> sample) { sampleInput_ = std::move(sample); }
@@ -125,6 +128,7 @@ private:
     Pointer pointer_;
     ScreenInput screenInput_;
     glm::vec2 screenSize_{1080.0f, 1920.0f};
+    SceneHost host_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<PhysicsStage> physics_;
     std::unique_ptr<AnalyticsClient> analytics_;

@@ -1,10 +1,10 @@
 #include "platform/scene/Component.h"
 
-#include "platform/runtime/Routine.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/Time.h"
 
 namespace herd {
 
@@ -28,19 +28,23 @@ std::string Component::TypeName() const {
     return type ? type->name : std::string("Component");
 }
 
+namespace {
+RoutineScheduler* RoutinesOf(const Scene& scene) { return scene.Host() ? scene.Host()->routines : nullptr; }
+}  // namespace
+
 void Component::StartRoutine(Routine routine) {
-    Runtime* runtime = GetRuntime();
-    if (!runtime || !IsAlive() || !object_->ActiveInHierarchy()) return;  // the routine is dropped
-    runtime->Routines().Start(*this, std::move(routine));
+    RoutineScheduler* routines = RoutinesOf(GetScene());
+    if (!routines || !IsAlive() || !object_->ActiveInHierarchy()) return;  // the routine is dropped
+    routines->Start(*this, std::move(routine));
 }
 
 void Component::StopAllRoutines() {
-    if (Runtime* runtime = GetRuntime(); runtime && routineCount_ > 0) runtime->Routines().StopAll(*this);
+    if (RoutineScheduler* routines = RoutinesOf(GetScene()); routines && routineCount_ > 0) routines->StopAll(*this);
 }
 
 float Component::FrameDelta() const {
-    Runtime* runtime = GetRuntime();
-    return runtime ? runtime->GetTime().DeltaTime() : 0.0f;
+    const SceneHost* host = GetScene().Host();
+    return host && host->time ? host->time->DeltaTime() : 0.0f;
 }
 
 }  // namespace herd

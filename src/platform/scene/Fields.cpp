@@ -7,17 +7,6 @@
 
 namespace herd {
 
-std::string FormatNumber(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.0f", value);
-        return text;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
 std::string NumberRange::Problem(double value) const {
     const bool hasHigh = high < NumberRange{}.high;
     const bool hasLow = aboveLow || low > NumberRange{}.low;

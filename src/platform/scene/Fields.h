@@ -13,6 +13,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/data/Color.h"
+#include "platform/data/ValueParsing.h"
 #include "platform/scene/CheckReport.h"
 #include "platform/scene/Handle.h"
 #include "platform/scene/SceneObject.h"
@@ -23,12 +25,6 @@ namespace herd {
 class Component;
 class SceneObject;
 class Project;
-
-// An RGBA colour, each channel 0..1; [r, g, b, a] in scene files.
-struct Color {
-    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
-    friend bool operator==(const Color&, const Color&) = default;
-};
 
 // A set of layers: a 32-bit mask in code, a list of layer names in scene files.
 struct LayerMask {
@@ -90,9 +86,6 @@ struct NumberRange {
     // "" when the value is in range, else what is wrong ("must be at least 0, got -3").
     std::string Problem(double value) const;
 };
-
-// A number for messages: no trailing zeros ("0", "0.5", "1e-04").
-std::string FormatNumber(double value);
 
 // One editor-set field of a component type: its scene-file name, its kind, and
 // how to reach the member on a component.

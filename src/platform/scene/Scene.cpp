@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/data/Project.h"
 #include "platform/log/Log.h"
-#include "platform/runtime/Project.h"
-#include "platform/runtime/Routine.h"
-#include "platform/runtime/Runtime.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace herd {
 
-Scene::Scene(std::string name, const Project& project, Runtime* runtime)
-    : name_(std::move(name)), project_(project), runtime_(runtime) {}
+Scene::Scene(std::string name, const Project& project, const SceneHost* host)
+    : name_(std::move(name)), project_(project), host_(host) {}
 
 Scene::~Scene() { Unload(); }
 
@@ -42,14 +41,14 @@ SceneObject* Scene::Find(std::string_view path) const {
 
 SceneObject* Scene::Instantiate(std::string_view templateName, const glm::vec3& position, const glm::quat& rotation,
                                 SceneObject* parent) {
-    if (!runtime_) return nullptr;
-    return runtime_->Loader().Instantiate(*this, templateName, position, rotation, parent);
+    if (!host_ || !host_->loader) return nullptr;
+    return host_->loader->Instantiate(*this, templateName, position, rotation, parent);
 }
 
 SceneObject* Scene::InstantiateWithOwnRotation(std::string_view templateName, const glm::vec3& position,
                                                SceneObject* parent) {
-    if (!runtime_) return nullptr;
-    return runtime_->Loader().Instantiate(*this, templateName, position, std::nullopt, parent);
+    if (!host_ || !host_->loader) return nullptr;
+    return host_->loader->Instantiate(*this, templateName, position, std::nullopt, parent);
 }
 
 void Scene::OnComponentAttached(SceneObject& object, Component& component) {

@@ -8,20 +8,20 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/scene/SceneHost.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd {
 
 class ComponentRegistry;
 class Project;
-class Runtime;
 
 // Owns every object of one loaded scene and runs their hooks in the order the
 // frame loop asks for. Walks over objects and components iterate over snapshots,
 // so a hook may activate, deactivate, re-parent, create or destroy mid-walk.
 class Scene {
 public:
-    Scene(std::string name, const Project& project, Runtime* runtime = nullptr);
+    Scene(std::string name, const Project& project, const SceneHost* host = nullptr);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -30,7 +30,9 @@ public:
     int BuildIndex() const { return buildIndex_; }
     void SetBuildIndex(int index) { buildIndex_ = index; }
     const Project& GetProject() const { return project_; }
-    Runtime* GetRuntime() const { return runtime_; }
+    Runtime* GetRuntime() const { return host_ ? host_->runtime : nullptr; }
+    // What the frame loop lends this scene; null for a scene built only to be checked.
+    const SceneHost* Host() const { return host_; }
     // The component types its objects were built from; components answer their
     // type names from it. Null for a scene no loader or runtime built.
     const ComponentRegistry* Registry() const { return registry_; }
@@ -106,7 +108,7 @@ private:
 
     std::string name_;
     const Project& project_;
-    Runtime* runtime_;
+    const SceneHost* host_;
     const ComponentRegistry* registry_ = nullptr;
     int buildIndex_ = -1;
     int hooksSuspended_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <typeindex>
 
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneLoader.h"

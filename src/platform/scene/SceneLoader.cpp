@@ -8,8 +8,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/log/QuotedText.h"
-#include "platform/runtime/JsonFile.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Project.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
 

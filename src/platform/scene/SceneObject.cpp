@@ -1,6 +1,6 @@
 #include "platform/scene/SceneObject.h"
 
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/Scene.h"
 
 namespace herd {

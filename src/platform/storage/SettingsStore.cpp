@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/log/Log.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 
 namespace herd {
 

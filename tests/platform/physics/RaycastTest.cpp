@@ -3,7 +3,7 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsFixture.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 
 namespace herd::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/BulletConvert.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 
 namespace herd::detail {
 

@@ -7,7 +7,7 @@
 #include "platform/physics/detail/BulletShapes.h"
 #include "platform/physics/detail/ShapeScale.h"
 #include "platform/physics/detail/WorldImpl.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd::detail {

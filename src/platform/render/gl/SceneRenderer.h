@@ -9,7 +9,7 @@
 
 #include "platform/render/DrawList.h"
 #include "platform/render/FrameImage.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/data/RenderSettings.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/ShadowFit.h"
 #include "platform/render/gl/GlObjects.h"

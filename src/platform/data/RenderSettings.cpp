@@ -1,13 +1,12 @@
-#include "platform/render/RenderSettings.h"
+#include "platform/data/RenderSettings.h"
 
 #include <functional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/ValueParsing.h"
 #include "platform/log/QuotedText.h"
-#include "platform/render/ValueParsing.h"
-#include "platform/scene/Fields.h"
 
 namespace herd {
 

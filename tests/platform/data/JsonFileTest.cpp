@@ -6,8 +6,8 @@
 
 #include "app/InputScript.h"
 #include "platform/render/MaterialLibrary.h"
-#include "platform/runtime/JsonFile.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Project.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/TestGame.h"
 

@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/RenderSettings.h"
+#include "platform/data/RenderSettings.h"
 
 namespace herd {
 

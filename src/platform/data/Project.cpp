@@ -1,10 +1,10 @@
-#include "platform/runtime/Project.h"
+#include "platform/data/Project.h"
 
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/log/QuotedText.h"
 
 namespace herd {

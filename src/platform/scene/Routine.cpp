@@ -1,4 +1,4 @@
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/render/RenderSettings.h"
-#include "platform/runtime/Project.h"
+#include "platform/data/RenderSettings.h"
+#include "platform/data/Project.h"
 #include "support/TestGame.h"
 
 namespace herd::test {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/scene/Fields.h"
+#include "platform/data/Color.h"
 
 namespace herd {
 
@@ -14,5 +14,8 @@ std::string DescribeJson(const nlohmann::json& value);
 // [r, g, b] or [r, g, b, a], numbers.
 std::string ParseColor(const nlohmann::json& value, Color& out);
 std::string ParseNumber(const nlohmann::json& value, float& out);
+
+// A number for messages: no trailing zeros ("0", "0.5", "1e-04").
+std::string FormatNumber(double value);
 
 }  // namespace herd

@@ -1,12 +1,24 @@
-#include "platform/render/ValueParsing.h"
+#include "platform/data/ValueParsing.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/log/QuotedText.h"
 
 namespace herd {
+
+std::string FormatNumber(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 std::string DescribeJson(const nlohmann::json& value) { return QuoteJson(value); }
 

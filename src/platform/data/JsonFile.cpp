@@ -1,4 +1,4 @@
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 
 #include <fstream>
 #include <optional>

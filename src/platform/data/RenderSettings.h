@@ -4,7 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/scene/Fields.h"
+#include "platform/data/Color.h"
 
 namespace herd {
 
