@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 #include "app/GameHost.h"
-#include "platform/runtime/JsonFile.h"
+#include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
 
