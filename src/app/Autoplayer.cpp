@@ -122,7 +122,7 @@ void AddObstaclesAndBlocks(Scene& scene, int crowd, std::vector<Element>& out) {
             const Bounds b = collider->WorldBounds();
             if (b.Size().z > kBlockLongest || b.max.y < 0.3f) continue;
             // A crowd run into a block stands there for good.
-            out.push_back({HandleOf(const_cast<SceneObject&>(object)), b.min.z, b.min.x, b.max.x,
+            out.push_back({HandleOf(object), b.min.z, b.min.x, b.max.x,
                            -2.0f * static_cast<float>(crowd + 1), kBlockClearance});
         }
     }
@@ -231,12 +231,12 @@ void Autoplayer::BeforeFrame() {
 
 bool Autoplayer::Decided(const SceneObject& object) const {
     return std::any_of(decided_.begin(), decided_.end(),
-                       [&](const Handle<SceneObject>& h) { return h.Token() == object.Token(); });
+                       [&](const Handle<const SceneObject>& h) { return h == HandleOf(object); });
 }
 
 int Autoplayer::StrokesFor(const SceneObject& object) const {
     return static_cast<int>(std::count_if(strokesFor_.begin(), strokesFor_.end(),
-                                          [&](const Handle<SceneObject>& h) { return h.Token() == object.Token(); }));
+                                          [&](const Handle<const SceneObject>& h) { return h == HandleOf(object); }));
 }
 
 void Autoplayer::Steer() {

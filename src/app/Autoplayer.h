@@ -38,7 +38,7 @@ public:
 
     // Something ahead on the track, as the crowd's lane choice sees it.
     struct Element {
-        Handle<SceneObject> object;
+        Handle<const SceneObject> object;
         float z = 0.0f;                  // nearest edge along the track
         float minX = 0.0f, maxX = 0.0f;  // the stretch of the track's width it takes
         float worth = 0.0f;              // persons won (above 0) or lost (below) by running into it
@@ -63,8 +63,8 @@ private:
     std::vector<glm::vec2> stroke_;  // ground points (x, z), one a frame; empty between strokes
     std::size_t strokeAt_ = 0;
     long long quietUntil_ = 0;                     // no new decision before this frame
-    std::vector<Handle<SceneObject>> decided_;     // elements the crowd's lane is settled for
-    std::vector<Handle<SceneObject>> strokesFor_;  // the nearest element of each stroke drawn
+    std::vector<Handle<const SceneObject>> decided_;     // elements the crowd's lane is settled for
+    std::vector<Handle<const SceneObject>> strokesFor_;  // the nearest element of each stroke drawn
     JournalSubscription subscription_;             // last: ends first
 };
 

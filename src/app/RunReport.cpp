@@ -92,8 +92,7 @@ void RunReport::NoteScene(const json& data) {
     record["buildIndex"] = data.at("buildIndex");
     record["name"] = data.at("name");
     scenes_.push_back(std::move(record));
-    playerCrowd_ = nullptr;
-    playerCrowdLife_.reset();
+    playerCrowd_.Reset();
     sizeBefore_ = -1;
     openFrame_.reset();
     // The result stays: it is the run's latest, also after the next level was loaded.
@@ -105,10 +104,7 @@ void RunReport::NoteCrowdSize(const JournalEntry& entry) {
     if (entry.data.at("type") != "Player") return;
     const auto* crowd = dynamic_cast<const CrowdController*>(entry.source);
     if (!crowd) return;
-    if (!PlayerCrowd()) {
-        playerCrowd_ = crowd;
-        playerCrowdLife_ = crowd->Token();
-    }
+    if (!PlayerCrowd()) playerCrowd_ = HandleOf(*crowd);
     if (PlayerCrowd() != crowd) return;  // a second player crowd: the first one is reported
 
     const int size = entry.data.at("size");
@@ -131,7 +127,7 @@ void RunReport::NoteCrowdSize(const JournalEntry& entry) {
 }
 
 const CrowdController* RunReport::PlayerCrowd() const {
-    return playerCrowdLife_ && playerCrowdLife_->alive ? playerCrowd_ : nullptr;
+    return playerCrowd_.Get();
 }
 
 void RunReport::AfterFrame() {

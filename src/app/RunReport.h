@@ -70,8 +70,7 @@ private:
     nlohmann::json neutralCrowds_ = nlohmann::json::array();
     // The current scene's player crowd, as its first size entry named it; read-only,
     // so it is kept as a pointer with the crowd's life token rather than a Handle.
-    const CrowdController* playerCrowd_ = nullptr;
-    std::shared_ptr<LifeToken> playerCrowdLife_;
+    Handle<const CrowdController> playerCrowd_;
     // `crowd` holds the size at the end of each frame that changed it: the last
     // entry stays open while its frame runs, and `sizeBefore_` is what the frames
     // before it left (-1 until the scene's crowd first reported).

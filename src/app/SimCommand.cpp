@@ -42,7 +42,7 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --level N         start in the level scene of level N as the scene flow would
                     choose it, skipping the logo and loading scenes (the stored
                     level is not changed)
-  --input FILE      scripted pointer actions by frame (see docs/ARCHITECTURE.md)
+  --input FILE      scripted pointer actions by frame (see docs/TOOLS.md)
   --start-game-at FRAME
                     click the start button (the screen element named StartButton)
                     at that frame; says so when there is none then, and raises

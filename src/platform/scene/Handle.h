@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <memory>
+#include <type_traits>
 
 namespace herd {
 
@@ -16,6 +17,9 @@ class HandleBase {
 public:
     HandleBase() = default;
     HandleBase(void* target, std::shared_ptr<LifeToken> token) : target_(target), token_(std::move(token)) {}
+    // The target's constness is kept by the typed handle; the untyped part never writes through it.
+    HandleBase(const void* target, std::shared_ptr<LifeToken> token)
+        : HandleBase(const_cast<void*>(target), std::move(token)) {}
 
     bool IsAlive() const { return token_ && token_->alive; }
     explicit operator bool() const { return IsAlive(); }
@@ -27,7 +31,8 @@ protected:
 };
 
 // A weak reference to a scene object or component: reports dead once its target
-// was destroyed, and never hands out a pointer to freed memory.
+// was destroyed, and never hands out a pointer to freed memory. `Handle<const T>`
+// reads its target and never changes it; a `Handle<T>` converts to it.
 template <class T>
 class Handle : public HandleBase {
 public:
@@ -52,6 +57,8 @@ public:
     // Same target: the life token tells, since a new object may later take a dead
     // one's address. Two empty handles are equal.
     friend bool operator==(const Handle& a, const Handle& b) { return a.token_ == b.token_; }
+    template <class U>
+    friend bool operator==(const Handle& a, const Handle<U>& b) { return a.Token() == b.Token(); }
 };
 
 }  // namespace herd

@@ -130,5 +130,11 @@ private:
 
 inline Handle<SceneObject> HandleOf(SceneObject& object) { return Handle<SceneObject>(&object, object.Token()); }
 inline Handle<SceneObject> HandleOf(SceneObject* object) { return object ? HandleOf(*object) : Handle<SceneObject>(); }
+inline Handle<const SceneObject> HandleOf(const SceneObject& object) {
+    return Handle<const SceneObject>(&object, object.Token());
+}
+inline Handle<const SceneObject> HandleOf(const SceneObject* object) {
+    return object ? HandleOf(*object) : Handle<const SceneObject>();
+}
 
 }  // namespace herd

@@ -30,5 +30,29 @@ TEST_F(HandleTest, EqualityIsTheTargetsIdentityNotItsAddress) {
     EXPECT_NE(recorder, Handle<Recorder>(recorder.GetUnchecked(), std::make_shared<LifeToken>()));
 }
 
+// A const handle only reads: it comes from a const target or from a plain handle, never the other way.
+static_assert(std::is_convertible_v<Handle<Recorder>, Handle<const Recorder>>);
+static_assert(!std::is_convertible_v<Handle<const Recorder>, Handle<Recorder>>);
+static_assert(std::is_same_v<decltype(Handle<const SceneObject>().Get()), const SceneObject*>);
+
+TEST_F(HandleTest, ConstHandlesShareTheTargetsLife) {
+    TestGame game;
+    game.LoadScene({{"name", "Handles"}, {"objects", {{{"name", "A"}, {"components", {{{"type", "Recorder"}}}}}}}});
+    SceneObject& a = *game.CurrentScene().Find("A");
+    const SceneObject& readOnly = a;
+    const Recorder& recorder = *a.GetComponent<Recorder>();
+    Handle<const SceneObject> object = HandleOf(readOnly);
+    Handle<const Recorder> component = HandleOf(recorder);
+    EXPECT_EQ(object.Get(), &a);
+    EXPECT_EQ(component.Get(), &recorder);
+    EXPECT_TRUE(object == HandleOf(a)) << "a const handle equals a plain one to the same target";
+    EXPECT_EQ(component, Handle<const Recorder>(HandleOf(a.GetComponent<Recorder>())));
+
+    a.Destroy();
+    EXPECT_FALSE(object.IsAlive());
+    EXPECT_EQ(object.Get(), nullptr);
+    EXPECT_EQ(component.Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace herd::test
