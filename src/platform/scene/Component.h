@@ -57,11 +57,7 @@ public:
     virtual void OnDeactivated() {}
     virtual void OnDestroyed() {}
     virtual void OnFirstFrame() {}
-    // The defaults note that this type has no such hook, so the scene's per-frame
-    // walks skip it from then on (an override must not call them).
-    virtual void OnFrame() { noHooks_ |= kNoFrameHook; }
-    virtual void OnAfterFrame() { noHooks_ |= kNoAfterFrameHook; }
-    virtual void OnPhysicsStep() { noHooks_ |= kNoPhysicsStepHook; }
+    // Each frame, after each frame and each physics step: see the private defaults below.
     virtual void OnTriggerEntry(Collider& /*other*/) {}
     virtual void OnCollisionBegin(const Collision& /*collision*/) {}
     // A joint on this object broke; it connects nothing from now on.
@@ -72,6 +68,13 @@ protected:
     virtual void OnEnabledChanged() {}
 
 private:
+    // The defaults note that this type has no such hook, so the scene's per-frame
+    // walks skip it from then on. Private so that an override cannot call them: a
+    // call would drop its type out of the walk. Overrides may be public.
+    virtual void OnFrame() { noHooks_ |= kNoFrameHook; }
+    virtual void OnAfterFrame() { noHooks_ |= kNoAfterFrameHook; }
+    virtual void OnPhysicsStep() { noHooks_ |= kNoPhysicsStepHook; }
+
     friend class Scene;
     friend class SceneObject;
     friend class RoutineScheduler;

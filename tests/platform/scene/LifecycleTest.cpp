@@ -152,6 +152,26 @@ TEST_F(LifecycleTest, WalksSkipComponentsWithoutTheHookAndKeepCreationOrder) {
     EXPECT_EQ(TakeLog(), (Log{"spawner:Frame", "y:Frame", "late:Frame", "last:Frame"}));
 }
 
+// The base per-frame hooks only note that a type has none, which drops the type out
+// of that walk; an override that called them would stop getting its hook. They are out
+// of reach, so such a call does not compile.
+template <class T>
+concept CallsBaseFrameHook = requires(T& t) { t.Component::OnFrame(); };
+template <class T>
+concept CallsBaseAfterFrameHook = requires(T& t) { t.Component::OnAfterFrame(); };
+template <class T>
+concept CallsBasePhysicsStepHook = requires(T& t) { t.Component::OnPhysicsStep(); };
+template <class T>
+concept CallsOwnHooks = requires(T& t) {
+    t.OnFrame();
+    t.OnAfterFrame();
+    t.OnPhysicsStep();
+};
+static_assert(CallsOwnHooks<Recorder>, "the checks below must be able to pass");
+static_assert(!CallsBaseFrameHook<Recorder> && !CallsBaseAfterFrameHook<Recorder> &&
+              !CallsBasePhysicsStepHook<Recorder>);
+static_assert(!CallsBaseFrameHook<NoHooks> && !CallsBaseAfterFrameHook<NoHooks> && !CallsBasePhysicsStepHook<NoHooks>);
+
 TEST_F(LifecycleTest, UnloadingTheSceneDeactivatesAndDestroysEverything) {
     TestGame game;
     game.LoadScene(ThreeObjectScene());
