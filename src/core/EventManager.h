@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -87,5 +88,24 @@ public:
 
     static const std::vector<GameEvent*>& All();
 };
+
+// One line of a component's event table: an event and the operation it calls.
+template <class T>
+struct EventBinding {
+    GameEvent& event;
+    void (T::*operation)();
+};
+
+// Subscribes (enable) or unsubscribes every binding of the table, in its order.
+// One table walked both ways: a component cannot remove less than it added.
+template <class T, std::size_t N>
+void SetEventBindings(T& component, const EventBinding<T> (&table)[N], bool enable) {
+    for (const EventBinding<T>& binding : table) {
+        if (enable)
+            binding.event.Subscribe(&component, binding.operation);
+        else
+            binding.event.Unsubscribe(&component, binding.operation);
+    }
+}
 
 }  // namespace herd

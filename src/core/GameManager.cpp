@@ -16,13 +16,11 @@ void GameManager::DeclareFields(FieldList<GameManager>& f) {
 }
 
 void GameManager::EventSetter(bool enable) {
-    if (enable) {
-        EventManager::OnWin.Subscribe(this, &GameManager::WinGameManager);
-        EventManager::OnLose.Subscribe(this, &GameManager::LoseGameManager);
-    } else {
-        EventManager::OnWin.Unsubscribe(this, &GameManager::WinGameManager);
-        EventManager::OnLose.Unsubscribe(this, &GameManager::LoseGameManager);
-    }
+    static constexpr EventBinding<GameManager> kEvents[] = {
+        {EventManager::OnWin, &GameManager::WinGameManager},
+        {EventManager::OnLose, &GameManager::LoseGameManager},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void GameManager::OnCreated() {

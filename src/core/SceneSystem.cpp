@@ -52,10 +52,10 @@ void SceneSystem::OnCreated() {
 }
 
 void SceneSystem::SetEvents(bool enable) {
-    if (enable)
-        EventManager::OnSceneEnd.Subscribe(this, &SceneSystem::SceneEndSceneSystem);
-    else
-        EventManager::OnSceneEnd.Unsubscribe(this, &SceneSystem::SceneEndSceneSystem);
+    static constexpr EventBinding<SceneSystem> kEvents[] = {
+        {EventManager::OnSceneEnd, &SceneSystem::SceneEndSceneSystem},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void SceneSystem::SceneLoader() {

@@ -31,19 +31,14 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 void CrowdController::SetEvents(bool enable) {
-    if (enable) {
-        EventManager::OnSceneStart.Subscribe(this, &CrowdController::SceneStart);
-        EventManager::OnGameStart.Subscribe(this, &CrowdController::GameStart);
-        EventManager::OnWin.Subscribe(this, &CrowdController::GameEnd);
-        EventManager::OnLose.Subscribe(this, &CrowdController::GameEnd);
-        EventManager::OnPlayingEndLevel.Subscribe(this, &CrowdController::PlayingEndLevel);
-    } else {
-        EventManager::OnSceneStart.Unsubscribe(this, &CrowdController::SceneStart);
-        EventManager::OnGameStart.Unsubscribe(this, &CrowdController::GameStart);
-        EventManager::OnWin.Unsubscribe(this, &CrowdController::GameEnd);
-        EventManager::OnLose.Unsubscribe(this, &CrowdController::GameEnd);
-        EventManager::OnPlayingEndLevel.Unsubscribe(this, &CrowdController::PlayingEndLevel);
-    }
+    static constexpr EventBinding<CrowdController> kEvents[] = {
+        {EventManager::OnSceneStart, &CrowdController::SceneStart},
+        {EventManager::OnGameStart, &CrowdController::GameStart},
+        {EventManager::OnWin, &CrowdController::GameEnd},
+        {EventManager::OnLose, &CrowdController::GameEnd},
+        {EventManager::OnPlayingEndLevel, &CrowdController::PlayingEndLevel},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void CrowdController::InitialRayCalculation() {

@@ -31,10 +31,10 @@ void NeutralCrowd::DeclareFields(FieldList<NeutralCrowd>& f) {
 }
 
 void NeutralCrowd::SetEvents(bool enable) {
-    if (enable)
-        EventManager::OnSceneStart.Subscribe(this, &NeutralCrowd::SceneStart);
-    else
-        EventManager::OnSceneStart.Unsubscribe(this, &NeutralCrowd::SceneStart);
+    static constexpr EventBinding<NeutralCrowd> kEvents[] = {
+        {EventManager::OnSceneStart, &NeutralCrowd::SceneStart},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void NeutralCrowd::SceneStart() {

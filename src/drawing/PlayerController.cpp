@@ -40,19 +40,14 @@ void PlayerController::DeclareFields(FieldList<PlayerController>& f) {
 }
 
 void PlayerController::SetEvents(bool enable) {
-    if (enable) {
-        EventManager::OnSceneStart.Subscribe(this, &PlayerController::SceneStart);
-        EventManager::OnGameStart.Subscribe(this, &PlayerController::GameStart);
-        EventManager::OnWin.Subscribe(this, &PlayerController::GameEnd);
-        EventManager::OnLose.Subscribe(this, &PlayerController::GameEnd);
-        EventManager::OnPlayingEndLevel.Subscribe(this, &PlayerController::PlayingEndLevel);
-    } else {
-        EventManager::OnSceneStart.Unsubscribe(this, &PlayerController::SceneStart);
-        EventManager::OnGameStart.Unsubscribe(this, &PlayerController::GameStart);
-        EventManager::OnWin.Unsubscribe(this, &PlayerController::GameEnd);
-        EventManager::OnLose.Unsubscribe(this, &PlayerController::GameEnd);
-        EventManager::OnPlayingEndLevel.Unsubscribe(this, &PlayerController::PlayingEndLevel);
-    }
+    static constexpr EventBinding<PlayerController> kEvents[] = {
+        {EventManager::OnSceneStart, &PlayerController::SceneStart},
+        {EventManager::OnGameStart, &PlayerController::GameStart},
+        {EventManager::OnWin, &PlayerController::GameEnd},
+        {EventManager::OnLose, &PlayerController::GameEnd},
+        {EventManager::OnPlayingEndLevel, &PlayerController::PlayingEndLevel},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void PlayerController::SceneStart() {

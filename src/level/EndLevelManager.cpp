@@ -91,10 +91,10 @@ void EndLevelManager::OnCreated() {
 }
 
 void EndLevelManager::SetEvents(bool enable) {
-    if (enable)
-        EventManager::OnPlayingEndLevel.Subscribe(this, &EndLevelManager::Init);
-    else
-        EventManager::OnPlayingEndLevel.Unsubscribe(this, &EndLevelManager::Init);
+    static constexpr EventBinding<EndLevelManager> kEvents[] = {
+        {EventManager::OnPlayingEndLevel, &EndLevelManager::Init},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void EndLevelManager::SetTotalMultiplierEarned(float value) {

@@ -37,15 +37,12 @@ void EnemyController::DeclareFields(FieldList<EnemyController>& f) {
 }
 
 void EnemyController::EventSetter(bool enable) {
-    if (enable) {
-        EventManager::OnWin.Subscribe(this, &EnemyController::GameEnd);
-        EventManager::OnLose.Subscribe(this, &EnemyController::GameEnd);
-        EventManager::OnGameStart.Subscribe(this, &EnemyController::GameStart);
-    } else {
-        EventManager::OnWin.Unsubscribe(this, &EnemyController::GameEnd);
-        EventManager::OnLose.Unsubscribe(this, &EnemyController::GameEnd);
-        EventManager::OnGameStart.Unsubscribe(this, &EnemyController::GameStart);
-    }
+    static constexpr EventBinding<EnemyController> kEvents[] = {
+        {EventManager::OnWin, &EnemyController::GameEnd},
+        {EventManager::OnLose, &EnemyController::GameEnd},
+        {EventManager::OnGameStart, &EnemyController::GameStart},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void EnemyController::GameStart() {

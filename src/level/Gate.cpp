@@ -95,10 +95,10 @@ void Gate::DeclareFields(FieldList<Gate>& f) {
 }
 
 void Gate::SetEvents(bool enable) {
-    if (enable)
-        EventManager::OnSceneStart.Subscribe(this, &Gate::SceneStart);
-    else
-        EventManager::OnSceneStart.Unsubscribe(this, &Gate::SceneStart);
+    static constexpr EventBinding<Gate> kEvents[] = {
+        {EventManager::OnSceneStart, &Gate::SceneStart},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 ParticleSystem* Gate::Particle() const { return particle.Get(); }

@@ -56,7 +56,9 @@ void GateCollider::OnTriggerEntry(Collider& other) {
 void GateCollider::ManageCollision(SceneObject& other) {
     Gate& gate = *owner;
     gate.SetNumGateInteraction(gate.NumGateInteraction() - 1);
-    changed = 0;
+    // The journal's count is read off the player crowd itself: what this entry added (+) or removed (-).
+    const Handle<Crowd> crowd = HandleOf(PlayerCrowd());
+    const int sizeBefore = crowd ? crowd->CrowdSize() : 0;
     switch (gate.GateType()) {
         case EGateType::Add: AddCharacter(other); break;
         case EGateType::Multiply: MultiplyCharacter(other); break;
@@ -64,10 +66,12 @@ void GateCollider::ManageCollision(SceneObject& other) {
         case EGateType::Divide: DivideCheck(other); break;
         default: break;
     }
-    if (RunJournal::Listened())
+    if (RunJournal::Listened()) {
+        const int changed = crowd ? crowd->CrowdSize() - sizeBefore : 0;
         RunJournal::Write("gate",
                           {{"name", gate.Object().Name()}, {"kind", OperationName(gate.GateType())}, {"count", changed}},
                           &GetScene(), this);
+    }
     // An equality: a gate that starts at 0 or below is never used up.
     if (gate.NumGateInteraction() == 0)
         if (SceneObject* parent = Object().Parent()) parent->SetActive(false);
@@ -90,7 +94,6 @@ void GateCollider::AddCharacter(SceneObject& other) {
     if (!person) return;
     owner->UpdateInfoText();
     crowd->AddToCrowd(*person, false);
-    ++changed;
 }
 
 void GateCollider::MultiplyCharacter(SceneObject& other) {
@@ -98,21 +101,16 @@ void GateCollider::MultiplyCharacter(SceneObject& other) {
     if (!crowd) return;
     for (int i = 1; i <= owner->NumMultiplier() && crowd->IsCrowdHasEmptySlots(); ++i) {
         // An empty pool skips this copy; the next one is still tried.
-        if (SceneObject* person = TakePersonAhead(other, static_cast<float>(i), " Multi")) {
+        if (SceneObject* person = TakePersonAhead(other, static_cast<float>(i), " Multi"))
             crowd->AddToCrowd(*person, false);
-            ++changed;
-        }
     }
 }
 
 void GateCollider::SubtractCharacter(SceneObject& other) {
     Crowd* crowd = PlayerCrowd();
     SceneObject* person = other.Child(0);
-    if (crowd && person) {
-        crowd->RemoveFromCrowd(*person);
-        // The crowd ignores a person that is not one of its own.
-        if (person->Parent() != &other) --changed;
-    }
+    // The crowd ignores a person that is not one of its own.
+    if (crowd && person) crowd->RemoveFromCrowd(*person);
     owner->UpdateInfoText();
 }
 

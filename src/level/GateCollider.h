@@ -42,8 +42,6 @@ private:
     Handle<Gate> owner;
     int initiateDivideCounter = 0;
     EPoolObjectTypes poolObjectType = EPoolObjectTypes::Person;
-    // Persons this entry added (+) or removed (-), for the run journal.
-    int changed = 0;
 };
 
 }  // namespace herd

@@ -61,10 +61,10 @@ void Obstacle::DeclareFields(FieldList<Obstacle>& f) {
 }
 
 void Obstacle::EventSetter(bool enable) {
-    if (enable)
-        EventManager::OnGameStart.Subscribe(this, &Obstacle::GameStart);
-    else
-        EventManager::OnGameStart.Unsubscribe(this, &Obstacle::GameStart);
+    static constexpr EventBinding<Obstacle> kEvents[] = {
+        {EventManager::OnGameStart, &Obstacle::GameStart},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void Obstacle::GameStart() {

@@ -27,17 +27,13 @@ void CameraManager::DeclareFields(FieldList<CameraManager>& f) {
 }
 
 void CameraManager::EventSetter(bool enable) {
-    if (enable) {
-        EventManager::OnSceneStart.Subscribe(this, &CameraManager::SceneStart);
-        EventManager::OnGameStart.Subscribe(this, &CameraManager::GameStart);
-        EventManager::OnWin.Subscribe(this, &CameraManager::GameEnd);
-        EventManager::OnLose.Subscribe(this, &CameraManager::GameEnd);
-    } else {
-        EventManager::OnSceneStart.Unsubscribe(this, &CameraManager::SceneStart);
-        EventManager::OnGameStart.Unsubscribe(this, &CameraManager::GameStart);
-        EventManager::OnWin.Unsubscribe(this, &CameraManager::GameEnd);
-        EventManager::OnLose.Unsubscribe(this, &CameraManager::GameEnd);
-    }
+    static constexpr EventBinding<CameraManager> kEvents[] = {
+        {EventManager::OnSceneStart, &CameraManager::SceneStart},
+        {EventManager::OnGameStart, &CameraManager::GameStart},
+        {EventManager::OnWin, &CameraManager::GameEnd},
+        {EventManager::OnLose, &CameraManager::GameEnd},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void CameraManager::SceneStart() {

@@ -62,13 +62,11 @@ void SDKManager::OnFirstFrame() {
 }
 
 void SDKManager::SetEvents(bool enable) {
-    if (enable) {
-        EventManager::OnSceneStart.Subscribe(this, &SDKManager::SceneStartSDKManager);
-        EventManager::OnSceneEnd.Subscribe(this, &SDKManager::SceneEndSDKManager);
-    } else {
-        EventManager::OnSceneStart.Unsubscribe(this, &SDKManager::SceneStartSDKManager);
-        EventManager::OnSceneEnd.Unsubscribe(this, &SDKManager::SceneEndSDKManager);
-    }
+    static constexpr EventBinding<SDKManager> kEvents[] = {
+        {EventManager::OnSceneStart, &SDKManager::SceneStartSDKManager},
+        {EventManager::OnSceneEnd, &SDKManager::SceneEndSDKManager},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void SDKManager::InitializeAnalyticsSDK() {

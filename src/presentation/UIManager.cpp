@@ -166,19 +166,14 @@ void UIManager::DeclareFields(FieldList<UIManager>& f) {
 void UIManager::OnCreated() { RegisterSingleInstance(*this, instance); }
 
 void UIManager::SetEvents(bool enable) {
-    if (enable) {
-        EventManager::OnSceneStart.Subscribe(this, &UIManager::SceneStart);
-        EventManager::OnGameStart.Subscribe(this, &UIManager::GameStart);
-        EventManager::OnWin.Subscribe(this, &UIManager::GameWin);
-        EventManager::OnLose.Subscribe(this, &UIManager::GameLose);
-        EventManager::OnEndLevelPreperationsEnd.Subscribe(this, &UIManager::FinishLinePassed);
-    } else {
-        EventManager::OnSceneStart.Unsubscribe(this, &UIManager::SceneStart);
-        EventManager::OnGameStart.Unsubscribe(this, &UIManager::GameStart);
-        EventManager::OnWin.Unsubscribe(this, &UIManager::GameWin);
-        EventManager::OnLose.Unsubscribe(this, &UIManager::GameLose);
-        EventManager::OnEndLevelPreperationsEnd.Unsubscribe(this, &UIManager::FinishLinePassed);
-    }
+    static constexpr EventBinding<UIManager> kEvents[] = {
+        {EventManager::OnSceneStart, &UIManager::SceneStart},
+        {EventManager::OnGameStart, &UIManager::GameStart},
+        {EventManager::OnWin, &UIManager::GameWin},
+        {EventManager::OnLose, &UIManager::GameLose},
+        {EventManager::OnEndLevelPreperationsEnd, &UIManager::FinishLinePassed},
+    };
+    SetEventBindings(*this, kEvents, enable);
 }
 
 void UIManager::SceneStart() {

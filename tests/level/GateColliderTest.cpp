@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ConstantContainer.h"
+#include "core/GameManager.h"
 #include "drawing/PoolManager.h"
 #include "level/GateFixture.h"
 #include "platform/log/RunJournal.h"
@@ -37,11 +38,24 @@ protected:
     }
     void TearDown() override { journal.Reset(); }
 
-    void Load(const std::string& type, json gateFields, int crowdSize = 10, json probe = Probe("Player", true)) {
+    // Without the game manager nobody knows the player crowd.
+    void Load(const std::string& type, json gateFields, int crowdSize = 10, json probe = Probe("Player", true),
+              bool withGameManager = true) {
         json gate = GateFromTemplate("G", type, {0, 0, kGateZ}, std::move(gateFields));
         json objects = json::array({gate});
         if (!probe.is_null()) objects.push_back(std::move(probe));
-        game.LoadScene(GateLevel(objects, crowdSize));
+        json level = GateLevel(objects, crowdSize);
+        if (!withGameManager) {
+            json& managers = level["objects"][0]["components"];
+            const std::size_t before = managers.size();
+            for (auto it = managers.begin(); it != managers.end(); ++it)
+                if ((*it)["type"] == "GameManager") {
+                    managers.erase(it);
+                    break;
+                }
+            ASSERT_EQ(managers.size() + 1, before) << "the level's managers carry a GameManager";
+        }
+        game.LoadScene(level);
         ASSERT_FALSE(game.GetRuntime().Failed()) << game.GetRuntime().Failure();
     }
     Scene& S() { return game.CurrentScene(); }
@@ -161,6 +175,32 @@ TEST_F(GateColliderTest, ADivideGateRemovesOnePersonInEveryDividePlusOne) {
             removed += counts[k - 1] < 0;
         }
         EXPECT_EQ(Crowd().CrowdSize(), 13 - removed);
+    }
+}
+
+struct UnchangedCase {
+    const char* type;
+    bool withGameManager;
+    int passes;
+};
+
+TEST_F(GateColliderTest, AnEntryThatLeavesThePlayerCrowdAsItWasCountsZero) {
+    // No player crowd known, or a rider on the probe that is none of the crowd's persons.
+    const UnchangedCase cases[] = {
+        {"Add", false, 1}, {"Multiply", false, 1}, {"Subtract", false, 1},
+        {"Subtract", true, 1}, {"Divide", true, 2},  // the second entry divides
+    };
+    for (const UnchangedCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.withGameManager ? "" : " without a player crowd"));
+        counts.clear();
+        Load(c.type, {{"numGateInteraction", 5}, {"divideAfterCnt", 1}, {"numMultiplier", 3}}, 10,
+             Probe("Player", true), c.withGameManager);
+        ASSERT_EQ(GameManager::instance.Get() != nullptr, c.withGameManager);
+        for (int i = 0; i < c.passes; ++i) Pass();
+        EXPECT_EQ(TheGate().NumGateInteraction(), 5 - c.passes) << "every entry was seen";
+        EXPECT_EQ(Crowd().CrowdSize(), 10);
+        EXPECT_NE(S().Find("Probe/Rider"), nullptr) << "the foreign rider stays on the probe";
+        EXPECT_EQ(counts, std::vector<int>(static_cast<std::size_t>(c.passes), 0));
     }
 }
 
