@@ -4,20 +4,20 @@
 #include <iostream>
 
 #include "app/AssetsFolder.h"
-#include "app/Autoplayer.h"
 #include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
-#include "app/RunPlot.h"
-#include "app/RunReport.h"
-#include "app/ScreenClick.h"
 #include "core/EventManager.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
+#include "tools/Autoplayer.h"
+#include "tools/InputScript.h"
+#include "tools/RunPlot.h"
+#include "tools/RunReport.h"
+#include "tools/ScreenClick.h"
 
 namespace herd {
 

@@ -6,11 +6,11 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
 #include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
 #include "platform/log/QuotedText.h"
+#include "tools/InputScript.h"
 
 namespace herd {
 
