@@ -20,6 +20,7 @@
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
 #include "platform/data/Project.h"
+#include "tools/BalanceStatistics.h"
 
 namespace herd {
 
@@ -99,14 +100,13 @@ std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
     return o;
 }
 
-struct Run {
+// One sim process of the balance; its exit code and report are what the figures read.
+struct Run : RunOutcome {
     int level = 0;
     int seed = 0;
     bool autoplay = false;
     fs::path dir;  // its data folder, report and output
     pid_t pid = -1;
-    int exitCode = -1;
-    json report;
 };
 
 std::vector<std::string> SimArguments(const Run& run, const fs::path& assets, bool seeded) {
@@ -200,47 +200,6 @@ void RunAll(std::vector<Run>& runs, const fs::path& exe, const fs::path& assets,
     bar.End();
 }
 
-long long FrameOfEvent(const json& report, const char* name) {
-    for (const json& e : report.value("events", json::array()))
-        if (e.value("name", "") == name) return e.value("frame", -1LL);
-    return -1;
-}
-
-int CrowdAt(const json& report, long long frame) {
-    int size = 0;
-    for (const json& e : report.value("crowd", json::array()))
-        if (e.value("frame", 0LL) <= frame) size = e.value("size", 0);
-    return size;
-}
-
-// The figures of one level's runs of one way of playing.
-json Summary(const std::vector<const Run*>& runs) {
-    int completed = 0, wins = 0;
-    double coins = 0, crowd = 0, seconds = 0;
-    for (const Run* run : runs) {
-        const json& r = run->report;
-        if (run->exitCode != 0 || !r.is_object()) continue;
-        ++completed;
-        if (r.value("result", "") == "won") ++wins;
-        coins += r.value("coins", 0);
-        const long long finish = FrameOfEvent(r, "OnPlayingEndLevel");
-        if (finish >= 0) crowd += CrowdAt(r, finish);
-        const int fps = std::max(1, r.value("fps", 60));
-        long long end = FrameOfEvent(r, "OnWin");
-        if (end < 0) end = FrameOfEvent(r, "OnLose");
-        if (end < 0) end = r.value("frames", 0LL);
-        seconds += double(end) / fps;
-    }
-    const double n = std::max(1, completed);
-    return json{{"runs", completed},
-                {"failed", static_cast<int>(runs.size()) - completed},
-                {"wins", wins},
-                {"winRate", completed ? double(wins) / completed : 0.0},
-                {"meanCoins", coins / n},
-                {"meanCrowdAtFinish", crowd / n},
-                {"meanSeconds", seconds / n}};
-}
-
 void PrintTable(const json& levels) {
     std::printf("%-6s %-9s %8s %10s %13s %10s\n", "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
     for (const json& level : levels)
@@ -320,11 +279,11 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
     int code = 0;
     json levels = json::array();
     for (int level = first; level <= last; ++level) {
-        std::vector<const Run*> autoplayed, plain;
+        std::vector<const RunOutcome*> autoplayed, plain;
         for (const Run& run : runs) {
             if (run.level != level) continue;
             (run.autoplay ? autoplayed : plain).push_back(&run);
-            if (run.exitCode != 0 || !run.report.is_object()) {
+            if (!Completed(run)) {
                 std::fprintf(stderr, "herdline balance: level %d seed %d (%s) failed with exit code %d; its output "
                                      "is in %s\n",
                              level, run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
@@ -332,7 +291,7 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
                 code = 1;
             }
         }
-        levels.push_back(json{{"level", level}, {"autoplay", Summary(autoplayed)}, {"noDrawing", Summary(plain)}});
+        levels.push_back(LevelSummary(level, autoplayed, plain));
     }
     PrintTable(levels);
     if (options->report) {
