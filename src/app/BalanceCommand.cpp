@@ -50,13 +50,11 @@ options.
 
 constexpr int kDefaultRuns = 10;
 
-struct BalanceOptions {
+struct BalanceOptions : OpeningOptions {
     std::optional<int> firstLevel, lastLevel;
     int runs = kDefaultRuns;
     int jobs = 0;  // 0: the machine's cores
     std::optional<fs::path> report;
-    SharedOptions shared;
-    bool help = false;
 };
 
 bool ParseLevels(const std::string& text, int& first, int& last) {
@@ -212,38 +210,17 @@ void PrintTable(const json& levels) {
         }
 }
 
-}  // namespace
-
-std::string CheckBalanceArguments(const std::vector<std::string>& args) {
-    CommandLine cl("balance", args);
-    return ParseBalanceOptions(cl) ? std::string() : cl.Error();
-}
-
-int RunBalanceCommand(const std::vector<std::string>& args) {
-    CommandLine cl("balance", args);
-    std::optional<BalanceOptions> options = ParseBalanceOptions(cl);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", cl.Error().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::printf(kBalanceHelp, kSharedHelp);
-        return 0;
-    }
-    if (options->shared.version) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
+int RunBalance(BalanceOptions& options) {
     std::string error;
-    std::optional<fs::path> assets = FindAssetsDir(options->shared.assets, error);
+    std::optional<fs::path> assets = FindAssetsDir(options.shared.assets, error);
     std::optional<Project> project = assets ? Project::Load(*assets / "project.json", error) : std::nullopt;
     if (!project) {
         std::fprintf(stderr, "herdline balance: %s\n", error.c_str());
         return 1;
     }
     const int levelCount = static_cast<int>(project->BuildList().size()) - kFirstLevelBuildIndex;
-    const int first = options->firstLevel.value_or(1);
-    const int last = options->lastLevel.value_or(levelCount);
+    const int first = options.firstLevel.value_or(1);
+    const int last = options.lastLevel.value_or(levelCount);
     if (levelCount < 1 || last > levelCount) {
         std::fprintf(stderr, "herdline balance: --levels: the build has %d level(s); %d is not one\n",
                      std::max(levelCount, 0), last);
@@ -262,12 +239,12 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
     const fs::path scratch = scratchName;
     const bool seeded = SimTakesSeed(exe, scratch);
     const unsigned cores = std::thread::hardware_concurrency();
-    const int jobs = options->jobs ? options->jobs : static_cast<int>(cores ? cores : 1);
+    const int jobs = options.jobs ? options.jobs : static_cast<int>(cores ? cores : 1);
 
     std::vector<Run> runs;
     for (int level = first; level <= last; ++level)
         for (bool autoplay : {true, false})
-            for (int seed = 1; seed <= options->runs; ++seed) {
+            for (int seed = 1; seed <= options.runs; ++seed) {
                 Run& run = runs.emplace_back();
                 run.level = level;
                 run.seed = seed;
@@ -294,19 +271,27 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
         levels.push_back(LevelSummary(level, autoplayed, plain));
     }
     PrintTable(levels);
-    if (options->report) {
-        const json report{{"runs", options->runs}, {"seeded", seeded}, {"levels", levels}};
-        std::ofstream out(*options->report, std::ios::trunc);
+    if (options.report) {
+        const json report{{"runs", options.runs}, {"seeded", seeded}, {"levels", levels}};
+        std::ofstream out(*options.report, std::ios::trunc);
         out << report.dump(2) << '\n';
         out.close();
         if (!out) {
-            std::fprintf(stderr, "herdline balance: cannot write the report to %s\n", options->report->c_str());
+            std::fprintf(stderr, "herdline balance: cannot write the report to %s\n", options.report->c_str());
             code = 1;
         }
     }
     // A failed run's folder stays for a look; the rest goes.
     if (code == 0) fs::remove_all(scratch);
     return code;
+}
+
+}  // namespace
+
+std::string BalanceHelp() { return HelpText(kBalanceHelp, kSharedHelp); }
+
+std::optional<ParsedArguments> ParseBalanceArguments(CommandLine& cl) {
+    return BindOptions(ParseBalanceOptions(cl), RunBalance);
 }
 
 }  // namespace herd
