@@ -58,7 +58,8 @@ json SummaryOfRuns(const std::vector<const RunOutcome*>& runs) {
 
 json LevelSummary(int level, const std::vector<const RunOutcome*>& autoplayed,
                   const std::vector<const RunOutcome*>& withoutDrawing) {
-    return json{{"level", level}, {"autoplay", SummaryOfRuns(autoplayed)}, {"noDrawing", SummaryOfRuns(withoutDrawing)}};
+    return json{
+        {"level", level}, {"autoplay", SummaryOfRuns(autoplayed)}, {"noDrawing", SummaryOfRuns(withoutDrawing)}};
 }
 
 }  // namespace herd
