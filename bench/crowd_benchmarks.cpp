@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
-#include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "crowd/CrowdController.h"
 #include "crowd/FormationCompaction.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/runtime/Random.h"
 #include "platform/scene/Scene.h"
+#include "tools/RunReport.h"
 
 namespace herd {
 namespace {

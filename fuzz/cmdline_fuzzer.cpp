@@ -16,12 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else args.back().push_back(static_cast<char>(data[i]));
     }
     if (args.size() == 1 && args[0].empty()) args.clear();
-    std::string error;
-    switch (data[0] % 3) {
-        case 0: error = CheckSimArguments(args); break;
-        case 1: error = CheckPlayArguments(args); break;
-        default: error = CheckValidateArguments(args); break;
-    }
+    const std::string error = CheckArguments(Commands()[data[0] % Commands().size()].name, args);
     // A refusal is one line.
     if (error.find('\n') != std::string::npos) __builtin_trap();
     return 0;

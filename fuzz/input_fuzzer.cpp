@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
+#include "tools/InputScript.h"
 
 using namespace herd;
 

@@ -20,6 +20,7 @@
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
 #include "platform/data/Project.h"
+#include "tools/BalanceStatistics.h"
 
 namespace herd {
 
@@ -49,13 +50,11 @@ options.
 
 constexpr int kDefaultRuns = 10;
 
-struct BalanceOptions {
+struct BalanceOptions : OpeningOptions {
     std::optional<int> firstLevel, lastLevel;
     int runs = kDefaultRuns;
     int jobs = 0;  // 0: the machine's cores
     std::optional<fs::path> report;
-    SharedOptions shared;
-    bool help = false;
 };
 
 bool ParseLevels(const std::string& text, int& first, int& last) {
@@ -99,14 +98,13 @@ std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
     return o;
 }
 
-struct Run {
+// One sim process of the balance; its exit code and report are what the figures read.
+struct Run : RunOutcome {
     int level = 0;
     int seed = 0;
     bool autoplay = false;
     fs::path dir;  // its data folder, report and output
     pid_t pid = -1;
-    int exitCode = -1;
-    json report;
 };
 
 std::vector<std::string> SimArguments(const Run& run, const fs::path& assets, bool seeded) {
@@ -200,47 +198,6 @@ void RunAll(std::vector<Run>& runs, const fs::path& exe, const fs::path& assets,
     bar.End();
 }
 
-long long FrameOfEvent(const json& report, const char* name) {
-    for (const json& e : report.value("events", json::array()))
-        if (e.value("name", "") == name) return e.value("frame", -1LL);
-    return -1;
-}
-
-int CrowdAt(const json& report, long long frame) {
-    int size = 0;
-    for (const json& e : report.value("crowd", json::array()))
-        if (e.value("frame", 0LL) <= frame) size = e.value("size", 0);
-    return size;
-}
-
-// The figures of one level's runs of one way of playing.
-json Summary(const std::vector<const Run*>& runs) {
-    int completed = 0, wins = 0;
-    double coins = 0, crowd = 0, seconds = 0;
-    for (const Run* run : runs) {
-        const json& r = run->report;
-        if (run->exitCode != 0 || !r.is_object()) continue;
-        ++completed;
-        if (r.value("result", "") == "won") ++wins;
-        coins += r.value("coins", 0);
-        const long long finish = FrameOfEvent(r, "OnPlayingEndLevel");
-        if (finish >= 0) crowd += CrowdAt(r, finish);
-        const int fps = std::max(1, r.value("fps", 60));
-        long long end = FrameOfEvent(r, "OnWin");
-        if (end < 0) end = FrameOfEvent(r, "OnLose");
-        if (end < 0) end = r.value("frames", 0LL);
-        seconds += double(end) / fps;
-    }
-    const double n = std::max(1, completed);
-    return json{{"runs", completed},
-                {"failed", static_cast<int>(runs.size()) - completed},
-                {"wins", wins},
-                {"winRate", completed ? double(wins) / completed : 0.0},
-                {"meanCoins", coins / n},
-                {"meanCrowdAtFinish", crowd / n},
-                {"meanSeconds", seconds / n}};
-}
-
 void PrintTable(const json& levels) {
     std::printf("%-6s %-9s %8s %10s %13s %10s\n", "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
     for (const json& level : levels)
@@ -253,38 +210,17 @@ void PrintTable(const json& levels) {
         }
 }
 
-}  // namespace
-
-std::string CheckBalanceArguments(const std::vector<std::string>& args) {
-    CommandLine cl("balance", args);
-    return ParseBalanceOptions(cl) ? std::string() : cl.Error();
-}
-
-int RunBalanceCommand(const std::vector<std::string>& args) {
-    CommandLine cl("balance", args);
-    std::optional<BalanceOptions> options = ParseBalanceOptions(cl);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", cl.Error().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::printf(kBalanceHelp, kSharedHelp);
-        return 0;
-    }
-    if (options->shared.version) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
+int RunBalance(BalanceOptions& options) {
     std::string error;
-    std::optional<fs::path> assets = FindAssetsDir(options->shared.assets, error);
+    std::optional<fs::path> assets = FindAssetsDir(options.shared.assets, error);
     std::optional<Project> project = assets ? Project::Load(*assets / "project.json", error) : std::nullopt;
     if (!project) {
         std::fprintf(stderr, "herdline balance: %s\n", error.c_str());
         return 1;
     }
     const int levelCount = static_cast<int>(project->BuildList().size()) - kFirstLevelBuildIndex;
-    const int first = options->firstLevel.value_or(1);
-    const int last = options->lastLevel.value_or(levelCount);
+    const int first = options.firstLevel.value_or(1);
+    const int last = options.lastLevel.value_or(levelCount);
     if (levelCount < 1 || last > levelCount) {
         std::fprintf(stderr, "herdline balance: --levels: the build has %d level(s); %d is not one\n",
                      std::max(levelCount, 0), last);
@@ -303,12 +239,12 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
     const fs::path scratch = scratchName;
     const bool seeded = SimTakesSeed(exe, scratch);
     const unsigned cores = std::thread::hardware_concurrency();
-    const int jobs = options->jobs ? options->jobs : static_cast<int>(cores ? cores : 1);
+    const int jobs = options.jobs ? options.jobs : static_cast<int>(cores ? cores : 1);
 
     std::vector<Run> runs;
     for (int level = first; level <= last; ++level)
         for (bool autoplay : {true, false})
-            for (int seed = 1; seed <= options->runs; ++seed) {
+            for (int seed = 1; seed <= options.runs; ++seed) {
                 Run& run = runs.emplace_back();
                 run.level = level;
                 run.seed = seed;
@@ -320,11 +256,11 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
     int code = 0;
     json levels = json::array();
     for (int level = first; level <= last; ++level) {
-        std::vector<const Run*> autoplayed, plain;
+        std::vector<const RunOutcome*> autoplayed, plain;
         for (const Run& run : runs) {
             if (run.level != level) continue;
             (run.autoplay ? autoplayed : plain).push_back(&run);
-            if (run.exitCode != 0 || !run.report.is_object()) {
+            if (!Completed(run)) {
                 std::fprintf(stderr, "herdline balance: level %d seed %d (%s) failed with exit code %d; its output "
                                      "is in %s\n",
                              level, run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
@@ -332,22 +268,30 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
                 code = 1;
             }
         }
-        levels.push_back(json{{"level", level}, {"autoplay", Summary(autoplayed)}, {"noDrawing", Summary(plain)}});
+        levels.push_back(LevelSummary(level, autoplayed, plain));
     }
     PrintTable(levels);
-    if (options->report) {
-        const json report{{"runs", options->runs}, {"seeded", seeded}, {"levels", levels}};
-        std::ofstream out(*options->report, std::ios::trunc);
+    if (options.report) {
+        const json report{{"runs", options.runs}, {"seeded", seeded}, {"levels", levels}};
+        std::ofstream out(*options.report, std::ios::trunc);
         out << report.dump(2) << '\n';
         out.close();
         if (!out) {
-            std::fprintf(stderr, "herdline balance: cannot write the report to %s\n", options->report->c_str());
+            std::fprintf(stderr, "herdline balance: cannot write the report to %s\n", options.report->c_str());
             code = 1;
         }
     }
     // A failed run's folder stays for a look; the rest goes.
     if (code == 0) fs::remove_all(scratch);
     return code;
+}
+
+}  // namespace
+
+std::string BalanceHelp() { return HelpText(kBalanceHelp, kSharedHelp); }
+
+std::optional<ParsedArguments> ParseBalanceArguments(CommandLine& cl) {
+    return BindOptions(ParseBalanceOptions(cl), RunBalance);
 }
 
 }  // namespace herd

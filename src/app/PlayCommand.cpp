@@ -37,7 +37,7 @@ Exit code: 0 when the game ran, 1 when a scene failed to load or a frame could
 not be written, 2 for bad options.
 )";
 
-struct PlayOptions {
+struct PlayOptions : OpeningOptions {
     StartPoint start;
     std::optional<double> seconds;
     bool headless = false;
@@ -45,8 +45,6 @@ struct PlayOptions {
     std::int32_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
     RenderOptions render;
-    SharedOptions shared;
-    bool help = false;
 };
 
 std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
@@ -77,46 +75,33 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
     return o;
 }
 
-}  // namespace
-
-std::string CheckPlayArguments(const std::vector<std::string>& args) {
-    CommandLine cl("play", args);
-    return ParsePlayOptions(cl) ? std::string() : cl.Error();
-}
-
-int RunPlayCommand(const std::vector<std::string>& args) {
-    CommandLine cl("play", args);
-    std::optional<PlayOptions> options = ParsePlayOptions(cl);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", cl.Error().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::printf(kPlayHelp, kPlayRenderHelp, kSharedHelp);
-        return 0;
-    }
-    if (options->shared.version) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
+int RunPlay(PlayOptions& options) {
     std::string error;
-    std::optional<std::filesystem::path> assets = FindAssetsDir(options->shared.assets, error);
-    auto host = assets ? GameHost::Open(*assets, options->dataDir.value_or(DefaultDataDir()), error) : nullptr;
-    if (!host || !host->Start(options->start, error)) {
+    std::optional<std::filesystem::path> assets = FindAssetsDir(options.shared.assets, error);
+    auto host = assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error) : nullptr;
+    if (!host || !host->Start(options.start, error)) {
         std::fprintf(stderr, "herdline play: %s\n", error.c_str());
         return 1;
     }
-    if (!options->headless) {
-        if (auto window = RenderSession::Open(host->GetRuntime(), options->render, false, error))
-            return RunWindowedPlay(*host, *window, options->autoplay ? std::optional<std::int32_t>(options->seed) : std::nullopt);
-        if (options->seconds)
+    if (!options.headless) {
+        if (auto window = RenderSession::Open(host->GetRuntime(), options.render, false, error))
+            return RunWindowedPlay(*host, *window, options.autoplay ? std::optional<std::int32_t>(options.seed) : std::nullopt);
+        if (options.seconds)
             std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
-                        ShortNumber(*options->seconds).c_str());
+                        ShortNumber(*options.seconds).c_str());
         else
             std::printf("herdline play: %s; the autoplayer plays %d levels headless instead\n", error.c_str(),
                         kHeadlessCampaignLevels);
     }
-    return RunHeadlessPlay(*host, options->render, options->seconds, options->seed);
+    return RunHeadlessPlay(*host, options.render, options.seconds, options.seed);
+}
+
+}  // namespace
+
+std::string PlayHelp() { return HelpText(kPlayHelp, kPlayRenderHelp, kSharedHelp); }
+
+std::optional<ParsedArguments> ParsePlayArguments(CommandLine& cl) {
+    return BindOptions(ParsePlayOptions(cl), RunPlay);
 }
 
 }  // namespace herd

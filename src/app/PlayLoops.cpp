@@ -5,7 +5,6 @@
 #include <optional>
 #include <thread>
 
-#include "app/Autoplayer.h"
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/RenderSession.h"
@@ -13,6 +12,7 @@
 #include "core/EventManager.h"
 #include "core/PreferenceManager.h"
 #include "platform/log/RunJournal.h"
+#include "tools/Autoplayer.h"
 
 namespace herd {
 

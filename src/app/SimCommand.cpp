@@ -4,20 +4,20 @@
 #include <iostream>
 
 #include "app/AssetsFolder.h"
-#include "app/Autoplayer.h"
 #include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
-#include "app/RunPlot.h"
-#include "app/RunReport.h"
-#include "app/ScreenClick.h"
 #include "core/EventManager.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
+#include "tools/Autoplayer.h"
+#include "tools/InputScript.h"
+#include "tools/RunPlot.h"
+#include "tools/RunReport.h"
+#include "tools/ScreenClick.h"
 
 namespace herd {
 
@@ -71,7 +71,7 @@ constexpr long long kDefaultFramesAfterResult = 60;
 // How long a run that waits for its result lasts when no length was given.
 constexpr double kResultWaitSeconds = 600.0;
 
-struct SimOptions {
+struct SimOptions : OpeningOptions {
     std::optional<long long> frames;
     std::optional<double> seconds;
     int fps = 60;
@@ -85,8 +85,6 @@ struct SimOptions {
     std::int32_t seed = 1;
     std::optional<long long> stopOnResult;  // frames to run after the result
     RenderOptions render;
-    SharedOptions shared;
-    bool help = false;
 };
 
 // "--report", "-h"; not "-3", which is a (bad) value.
@@ -211,68 +209,47 @@ void PrintSummary(const nlohmann::json& report, double gameTime) {
                 ShortNumber(gameTime).c_str(), size.c_str());
 }
 
-}  // namespace
-
-std::string CheckSimArguments(const std::vector<std::string>& args) {
-    CommandLine cl("sim", args);
-    return ParseSimOptions(cl) ? std::string() : cl.Error();
-}
-
-int RunSimCommand(const std::vector<std::string>& args) {
-    CommandLine cl("sim", args);
-    std::optional<SimOptions> options = ParseSimOptions(cl);
-    if (!options) {
-        std::fprintf(stderr, "%s\n", cl.Error().c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::printf(kSimHelp, kSimRenderHelp, kSharedHelp);
-        return 0;
-    }
-    if (options->shared.version) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
+int RunSim(SimOptions& options) {
     std::string error;
-    std::optional<fs::path> assets = FindAssetsDir(options->shared.assets, error);
-    auto host = assets ? GameHost::Open(*assets, options->dataDir.value_or(DefaultDataDir()), error) : nullptr;
+    std::optional<fs::path> assets = FindAssetsDir(options.shared.assets, error);
+    auto host = assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error) : nullptr;
     if (!host) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
-    if (!host->Start(options->start, error)) {
+    if (!host->Start(options.start, error)) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
     std::optional<InputScript> input;
-    if (options->input && !(input = InputScript::Load(*options->input, error))) {
+    if (options.input && !(input = InputScript::Load(*options.input, error))) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
-    host->GetRuntime().SetScreenSize(glm::vec2(options->render.screen));
+    host->GetRuntime().SetScreenSize(glm::vec2(options.render.screen));
     std::unique_ptr<RenderSession> rendering;
-    if (options->render.WritesFrames()) {
-        rendering = RenderSession::Open(host->GetRuntime(), options->render, true, error);
+    if (options.render.WritesFrames()) {
+        rendering = RenderSession::Open(host->GetRuntime(), options.render, true, error);
         if (!rendering) {
             std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
             return 1;
         }
     }
-    const double defaultSeconds = options->stopOnResult ? kResultWaitSeconds : 3.0;
-    long long frames = options->frames.value_or(
-        static_cast<long long>(options->seconds.value_or(defaultSeconds) * options->fps + 0.5));
-    const double dt = 1.0 / options->fps;
+    const double defaultSeconds = options.stopOnResult ? kResultWaitSeconds : 3.0;
+    long long frames = options.frames.value_or(
+        static_cast<long long>(options.seconds.value_or(defaultSeconds) * options.fps + 0.5));
+    const double dt = 1.0 / options.fps;
     int code = 0;
     {
         RunReport report(host->GetRuntime());
         std::optional<Autoplayer> autoplayer;
-        if (options->autoplay) autoplayer.emplace(host->GetRuntime(), options->seed);
-        CaptureProgress progress(options->render, frames);
+        if (options.autoplay) autoplayer.emplace(host->GetRuntime(), options.seed);
+        CaptureProgress progress(options.render, frames);
         ScreenClicker startClicker;
         bool startReached = false;
         for (long long i = 0; i < frames && !host->GetRuntime().Failed(); ++i) {
             startClicker.BeforeFrame(host->GetRuntime());
-            if (options->startGameAt == i) {
+            if (options.startGameAt == i) {
                 PressStart(host->GetRuntime(), startClicker, i);
                 startReached = true;
             }
@@ -286,24 +263,32 @@ int RunSimCommand(const std::vector<std::string>& args) {
             report.AfterFrame();
             if (rendering) progress.Show(rendering->Capture().FramesCaptured());
             if (rendering && !rendering->CaptureError().empty()) break;
-            if (options->stopOnResult && report.ResultKnownFor(*options->stopOnResult)) break;
+            if (options.stopOnResult && report.ResultKnownFor(*options.stopOnResult)) break;
         }
         progress.End();
-        if (code == 0 && options->startGameAt && !startReached)
+        if (code == 0 && options.startGameAt && !startReached)
             std::fprintf(stderr, "herdline sim: --start-game-at %lld: the run ended after %lld frames; the start was "
                                  "not applied\n",
-                         *options->startGameAt, host->GetRuntime().GetTime().FrameCount());
-        if (code == 0 && options->stopOnResult && !report.ResultFrame() && !host->GetRuntime().Failed())
+                         *options.startGameAt, host->GetRuntime().GetTime().FrameCount());
+        if (code == 0 && options.stopOnResult && !report.ResultFrame() && !host->GetRuntime().Failed())
             std::fprintf(stderr, "herdline sim: --stop-on-result: no result after %lld frames; the run ended there\n",
                          host->GetRuntime().GetTime().FrameCount());
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
-        if (options->report && !WriteReport(*options->report, report.ToJson(options->fps))) code = code ? code : 1;
-        if (options->plot && !WritePlot(*options->plot, report.ToJson(options->fps))) code = code ? code : 1;
-        if (code == 0 && !options->report && !options->plot && !options->render.WritesFrames())
-            PrintSummary(report.ToJson(options->fps), host->GetRuntime().GetTime().ScaledTime());
+        if (options.report && !WriteReport(*options.report, report.ToJson(options.fps))) code = code ? code : 1;
+        if (options.plot && !WritePlot(*options.plot, report.ToJson(options.fps))) code = code ? code : 1;
+        if (code == 0 && !options.report && !options.plot && !options.render.WritesFrames())
+            PrintSummary(report.ToJson(options.fps), host->GetRuntime().GetTime().ScaledTime());
     }
     return code;
+}
+
+}  // namespace
+
+std::string SimHelp() { return HelpText(kSimHelp, kSimRenderHelp, kSharedHelp); }
+
+std::optional<ParsedArguments> ParseSimArguments(CommandLine& cl) {
+    return BindOptions(ParseSimOptions(cl), RunSim);
 }
 
 }  // namespace herd

@@ -6,11 +6,11 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
-#include "app/InputScript.h"
 #include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
 #include "platform/log/QuotedText.h"
+#include "tools/InputScript.h"
 
 namespace herd {
 
@@ -86,14 +86,12 @@ std::vector<std::string> CheckTemplate(const std::string& name, const Project& p
     return CheckBuilt(scratch, loader.TemplateFile(name), false, built, std::move(errors), checker);
 }
 
-struct ValidateOptions {
+struct ValidateOptions : OpeningOptions {
     std::vector<fs::path> files;
-    SharedOptions shared;
-    bool help = false;
 };
 
 // Stops at --help, as the command prints its help at once.
-ValidateOptions ParseValidateOptions(CommandLine& cl) {
+std::optional<ValidateOptions> ParseValidateOptions(CommandLine& cl) {
     ValidateOptions o;
     while (!cl.Done() && !cl.Failed() && !o.help) {
         std::string arg = cl.Take();
@@ -102,34 +100,13 @@ ValidateOptions ParseValidateOptions(CommandLine& cl) {
         else if (arg.starts_with("-")) cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
         else o.files.emplace_back(arg);
     }
+    if (cl.Failed()) return std::nullopt;
     return o;
 }
 
-}  // namespace
-
-std::string CheckValidateArguments(const std::vector<std::string>& args) {
-    CommandLine cl("validate", args);
-    ParseValidateOptions(cl);
-    return cl.Error();
-}
-
-int RunValidateCommand(const std::vector<std::string>& args) {
-    CommandLine cl("validate", args);
-    ValidateOptions options = ParseValidateOptions(cl);
-    if (options.help) {
-        std::printf(kValidateHelp, kSharedHelp);
-        return 0;
-    }
+int RunValidate(ValidateOptions& options) {
     std::vector<fs::path>& files = options.files;
     SharedOptions& shared = options.shared;
-    if (cl.Failed()) {
-        std::fprintf(stderr, "%s\n", cl.Error().c_str());
-        return 2;
-    }
-    if (shared.version) {
-        std::printf("%s\n", VersionLine().c_str());
-        return 0;
-    }
     std::string error;
     std::optional<fs::path> assets = FindAssetsDir(shared.assets, error);
     auto host = assets ? GameHost::Open(*assets, std::nullopt, error) : nullptr;
@@ -154,6 +131,14 @@ int RunValidateCommand(const std::vector<std::string>& args) {
     std::printf("%zu file%s checked, %zu problem%s\n", files.size() + templates.size(),
                 files.size() + templates.size() == 1 ? "" : "s", problems.size(), problems.size() == 1 ? "" : "s");
     return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+std::string ValidateHelp() { return HelpText(kValidateHelp, kSharedHelp); }
+
+std::optional<ParsedArguments> ParseValidateArguments(CommandLine& cl) {
+    return BindOptions(ParseValidateOptions(cl), RunValidate);
 }
 
 }  // namespace herd

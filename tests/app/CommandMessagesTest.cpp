@@ -46,6 +46,15 @@ TEST(CommandMessages, NumberRangesReadAsPlainFigures) {
     }
 }
 
+TEST(AutoplayerDrawing, ABadSeedIsOneLineAndExitCodeTwo) {
+    for (const char* args : {"sim --autoplay --seed -1", "sim --seed x", "play --headless --seed 99999999999"}) {
+        RunResult run = RunHerdline(args);
+        EXPECT_EQ(run.exitCode, 2) << args;
+        EXPECT_NE(run.output.find("--seed expects a whole number from 0 to 2147483647"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST(CommandMessages, ABadShadowResolutionIsAUsageErrorOfOneLine) {
     for (const char* args : {"sim --shadow-resolution 12", "play --shadow-resolution -1", "sim --shadow-resolution 1e3",
                              "play --headless --shadow-resolution 9000", "sim --shadow-resolution"}) {

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/ScreenClick.h"
 #include "core/SceneSystem.h"
 #include "platform/render/MeshBuilder.h"
 #include "support/Pictures.h"
 #include "support/RunHerdline.h"
 #include "support/TestGame.h"
+#include "tools/ScreenClick.h"
 
 namespace herd::test {
 namespace {

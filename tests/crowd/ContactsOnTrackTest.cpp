@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "crowd/NeutralCrowd.h"
 #include "platform/log/RunJournal.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
+#include "tools/RunReport.h"
 
 namespace herd::test {
 namespace {

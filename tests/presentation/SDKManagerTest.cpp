@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Autoplayer.h"
 #include "core/EventManager.h"
 #include "platform/log/RunJournal.h"
 #include "platform/services/LocalAnalyticsClient.h"
 #include "platform/services/LocalSocialClient.h"
 #include "presentation/SDKManager.h"
 #include "support/TestGame.h"
+#include "tools/Autoplayer.h"
 
 namespace herd::test {
 namespace {

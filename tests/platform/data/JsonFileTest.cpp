@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
-#include "app/InputScript.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Project.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/TestGame.h"
+#include "tools/InputScript.h"
 
 namespace herd {
 namespace {

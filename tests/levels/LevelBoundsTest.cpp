@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "app/GameHost.h"
-#include "app/InputScript.h"
-#include "app/RunReport.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
@@ -16,6 +14,8 @@
 #include "platform/render/Camera.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
+#include "tools/InputScript.h"
+#include "tools/RunReport.h"
 
 namespace herd::test {
 namespace {

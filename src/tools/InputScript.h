@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/ScreenClick.h"
+#include "tools/ScreenClick.h"
 
 namespace herd {
 

@@ -1,4 +1,4 @@
-#include "app/RunReport.h"
+#include "tools/RunReport.h"
 
 #include "core/ConstantContainer.h"
 #include "crowd/CrowdController.h"

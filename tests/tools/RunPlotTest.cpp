@@ -62,15 +62,5 @@ TEST(RunPlot, MarksTheCrowdGatesEnemiesNeutralsFinishAndResult) {
     }
 }
 
-TEST(RunPlot, AnUnwritablePlotIsOneLineAndExitOne) {
-    TempDir dir;
-    const fs::path plot = dir.Path() / "no-such-folder" / "plot.svg";
-    RunResult run = RunHerdline("sim --level 1 --frames 5 --data-dir " + dir.Path().string() + " --plot " +
-                                plot.string());
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("herdline sim: cannot write the plot to " + plot.string() + "\n"), std::string::npos)
-        << run.output;
-}
-
 }  // namespace
 }  // namespace herd::test

@@ -86,28 +86,5 @@ TEST(LevelEndSample, TooSmallACrowdIsLostToTheEnemyBeforeTheLine) {
     EXPECT_TRUE(said) << r["log"];
 }
 
-TEST(LevelEndSample, StopOnResultTakesAnOptionalCount) {
-    struct Case {
-        const char* args;
-        int exitCode;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"sim --frames 2 --stop-on-result", 0, "no result after 2 frames"},
-        {"sim --frames 2 --stop-on-result 5", 0, "no result after 2 frames"},
-        {"sim --stop-on-result --frames 2", 0, "no result after 2 frames"},
-        {"sim --stop-on-result soon", 2, "--stop-on-result"},
-        {"sim --stop-on-result -3", 2, "--stop-on-result"},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        RunResult run = RunHerdline(std::string(c.args) + " --data-dir " + dir.Path().string());
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
-        EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
-    }
-    RunResult help = RunHerdline("sim --help");
-    EXPECT_NE(help.output.find("--stop-on-result [FRAMES]"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace herd::test

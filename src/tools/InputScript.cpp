@@ -1,6 +1,6 @@
-#include "app/InputScript.h"
+#include "tools/InputScript.h"
 
-#include "app/ScreenClick.h"
+#include "tools/ScreenClick.h"
 
 #include <algorithm>
 

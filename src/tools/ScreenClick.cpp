@@ -1,4 +1,4 @@
-#include "app/ScreenClick.h"
+#include "tools/ScreenClick.h"
 
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Scene.h"

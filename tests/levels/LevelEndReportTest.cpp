@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/RunReport.h"
 #include "core/ConstantContainer.h"
 #include "core/EventManager.h"
 #include "level/EndLevelFixture.h"
@@ -9,6 +8,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/Scene.h"
+#include "tools/RunReport.h"
 
 namespace herd::test {
 namespace {

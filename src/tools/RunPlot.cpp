@@ -1,4 +1,4 @@
-#include "app/RunPlot.h"
+#include "tools/RunPlot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/Autoplayer.h"
+#include "tools/Autoplayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 
 #include <glm/glm.hpp>
 
-#include "app/ScreenClick.h"
 #include "platform/log/RunJournal.h"
 #include "platform/runtime/Random.h"
 #include "platform/scene/Handle.h"
+#include "tools/ScreenClick.h"
 
 namespace herd {
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/InputScript.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "support/RunHerdline.h"
 #include "support/TestComponents.h"
 #include "support/TestGame.h"
+#include "tools/InputScript.h"
 
 namespace herd::test {
 namespace {

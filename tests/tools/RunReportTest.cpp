@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/RunReport.h"
 #include "core/ConstantContainer.h"
 #include "crowd/CrowdFixture.h"
 #include "drawing/DrawingFixture.h"
 #include "core/EventManager.h"
 #include "platform/physics/RigidBody.h"
+#include "tools/RunReport.h"
 
 namespace herd::test {
 namespace {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/InputScript.h"
 #include "crowd/CrowdController.h"
 #include "drawing/WallPiece.h"
 #include "platform/physics/RigidBody.h"
@@ -12,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "support/PictureTest.h"
 #include "support/TestGame.h"
+#include "tools/InputScript.h"
 
 namespace herd::test {
 namespace {

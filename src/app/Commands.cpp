@@ -1,0 +1,61 @@
+#include "app/Commands.h"
+
+#include <cstdio>
+
+namespace herd {
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> kCommands = {
+        {"play", "play the game (the default)", PlayHelp(), ParsePlayArguments},
+        {"sim", "run the game headless at a fixed frame rate, with a JSON report", SimHelp(), ParseSimArguments},
+        {"validate", "check scene and template files", ValidateHelp(), ParseValidateArguments},
+        {"balance", "autoplay every level many times in parallel and print the win rates", BalanceHelp(),
+         ParseBalanceArguments},
+    };
+    return kCommands;
+}
+
+const Command* FindCommand(std::string_view name) {
+    for (const Command& command : Commands())
+        if (command.name == name) return &command;
+    return nullptr;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& args) {
+    CommandLine cl(std::string(command.name), args);
+    std::optional<ParsedArguments> parsed = command.parse(cl);
+    if (!parsed) {
+        std::fprintf(stderr, "%s\n", cl.Error().c_str());
+        return 2;
+    }
+    if (parsed->opening.help) {
+        std::fputs(command.help.c_str(), stdout);
+        return 0;
+    }
+    if (parsed->opening.shared.version) {
+        std::printf("%s\n", VersionLine().c_str());
+        return 0;
+    }
+    return parsed->run();
+}
+
+std::string CheckArguments(std::string_view command, const std::vector<std::string>& args) {
+    const Command* found = FindCommand(command);
+    if (!found) return "herdline: unknown command '" + std::string(command) + "'";
+    CommandLine cl(std::string(command), args);
+    return found->parse(cl) ? std::string() : cl.Error();
+}
+
+std::string TopLevelHelp() {
+    std::string names, lines;
+    for (const Command& command : Commands()) {
+        names += (names.empty() ? "" : "|") + std::string(command.name);
+        lines += HelpText("  %-10s %.*s\n", std::string(command.name).c_str(), static_cast<int>(command.summary.size()),
+                          command.summary.data());
+    }
+    return "usage: herdline [" + names + "] [options]\n\n" + lines +
+           "\nEach command takes --help, --version and --assets DIR (the game's assets folder).\n"
+           "`herdline --version` prints the version.\n";
+}
+
+}  // namespace herd
