@@ -1,7 +1,7 @@
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,11 @@ enum class Subscribes { OnActivation, OnCreation };
 // The game's known subscribers. The single-instance managers subscribe once on
 // creation, so a re-activation leaves them unsubscribed; every other subscriber,
 // listed here or not, is expected to subscribe again on each activation.
-const std::map<std::string, Subscribes> kKnownSubscribers = {
+struct KnownSubscriber {
+    std::string_view type;
+    Subscribes when;
+};
+constexpr KnownSubscriber kKnownSubscribers[] = {
     {"CameraManager", Subscribes::OnActivation},   {"CrowdController", Subscribes::OnActivation},
     {"EndLevelManager", Subscribes::OnActivation}, {"EnemyController", Subscribes::OnActivation},
     {"Gate", Subscribes::OnActivation},            {"NeutralCrowd", Subscribes::OnActivation},
@@ -28,6 +32,12 @@ const std::map<std::string, Subscribes> kKnownSubscribers = {
     {"UIManager", Subscribes::OnActivation},       {"GameManager", Subscribes::OnCreation},
     {"SDKManager", Subscribes::OnCreation},        {"SceneSystem", Subscribes::OnCreation},
 };
+
+bool SubscribesOnCreation(std::string_view type) {
+    for (const KnownSubscriber& known : kKnownSubscribers)
+        if (known.type == type) return known.when == Subscribes::OnCreation;
+    return false;
+}
 
 // Handlers over every event whose target is the component of that life token
 // (the token outlives the component, so this also counts after its destruction).
@@ -68,9 +78,7 @@ TEST_F(EventBindingsTest, EverySubscriberLeavesNoHandlerOnceDeactivatedOrDestroy
         object.SetActive(false);
         EXPECT_EQ(HandlersOf(token), 0u) << "deactivated";
         object.SetActive(true);
-        auto known = kKnownSubscribers.find(name);
-        const bool onCreation = known != kKnownSubscribers.end() && known->second == Subscribes::OnCreation;
-        EXPECT_EQ(HandlersOf(token), onCreation ? 0u : active) << "re-activated";
+        EXPECT_EQ(HandlersOf(token), SubscribesOnCreation(name) ? 0u : active) << "re-activated";
         object.Destroy();
         EXPECT_EQ(HandlersOf(token), 0u) << "destroyed after a re-activation";
 
@@ -81,8 +89,8 @@ TEST_F(EventBindingsTest, EverySubscriberLeavesNoHandlerOnceDeactivatedOrDestroy
         again.Object().Destroy();
         EXPECT_EQ(HandlersOf(againToken), 0u) << "destroyed while active";
     }
-    for (const auto& [name, when] : kKnownSubscribers)
-        EXPECT_TRUE(subscribers.contains(name)) << name << " was not found subscribing";
+    for (const KnownSubscriber& known : kKnownSubscribers)
+        EXPECT_TRUE(subscribers.contains(std::string(known.type))) << known.type << " was not found subscribing";
 }
 
 }  // namespace
