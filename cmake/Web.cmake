@@ -1,0 +1,64 @@
+# The browser build (the `web` preset, emscripten's em++): its libraries and targets. The top
+# CMakeLists.txt includes this file under if(EMSCRIPTEN) and stops there, so the native build never
+# reads it. scripts/setup-web installs the packages and builds Bullet that this file finds.
+
+set(HERDLINE_WEB_DEPS_DEFAULT "${CMAKE_SOURCE_DIR}/build/web-deps")
+if(DEFINED ENV{HERDLINE_WEB_DEPS})
+  set(HERDLINE_WEB_DEPS_DEFAULT "$ENV{HERDLINE_WEB_DEPS}")
+endif()
+set(HERDLINE_WEB_DEPS "${HERDLINE_WEB_DEPS_DEFAULT}" CACHE PATH
+    "Where scripts/setup-web built Bullet for the browser")
+
+# Every em++ call gets Debian's node modules (see cmake/WebToolchain.cmake), also when the build
+# runs without the preset's environment.
+if(NOT HERDLINE_NODE_PATH)
+  message(FATAL_ERROR "configure the browser build with the web preset (cmake --preset web)")
+endif()
+set(CMAKE_C_COMPILER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_CXX_COMPILER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_C_LINKER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+
+# Bullet: the three static libraries and the headers, in the layout of Debian's /usr/include/bullet.
+set(HERDLINE_WEB_BULLET "${HERDLINE_WEB_DEPS}/bullet")
+if(NOT EXISTS "${HERDLINE_WEB_BULLET}/built.stamp")
+  message(FATAL_ERROR "Bullet for the browser is not built in ${HERDLINE_WEB_BULLET}: run scripts/setup-web")
+endif()
+add_library(herdline_web_bullet INTERFACE)
+target_include_directories(herdline_web_bullet SYSTEM INTERFACE "${HERDLINE_WEB_BULLET}/include/bullet")
+# Static archives in dependency order: dynamics needs collision, both need the math.
+foreach(lib BulletDynamics BulletCollision LinearMath)
+  target_link_libraries(herdline_web_bullet INTERFACE "${HERDLINE_WEB_BULLET}/lib/lib${lib}.a")
+endforeach()
+
+# Header-only libraries: a folder of links to just these packages' header folders. The whole
+# system include folder cannot be given to em++: its libc headers clash with emscripten's.
+set(HERDLINE_WEB_HEADERS "${CMAKE_BINARY_DIR}/system-headers")
+file(MAKE_DIRECTORY "${HERDLINE_WEB_HEADERS}")
+foreach(dir glm nlohmann stb fast_float fmt)
+  if(NOT IS_DIRECTORY "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup-web")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${HERDLINE_WEB_HEADERS}/${dir}" SYMBOLIC)
+endforeach()
+add_library(herdline_web_headers INTERFACE)
+# stb's headers are included by bare name, as Debian's pkg-config file for stb has it.
+target_include_directories(herdline_web_headers SYSTEM INTERFACE "${HERDLINE_WEB_HEADERS}"
+                           "${HERDLINE_WEB_HEADERS}/stb")
+# fmt is used header-only: Debian's libfmt is built for the machine, not for WebAssembly.
+target_compile_definitions(herdline_web_headers INTERFACE FMT_HEADER_ONLY)
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Without it a throw aborts: nothing catches, not even a JSON parse error.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The survey: every game and platform source (the SDL + OpenGL backend aside) compiled to an object
+# file with em++, no link. `scripts/web-build survey` builds it and groups what fails by cause.
+file(GLOB_RECURSE HERDLINE_WEB_SURVEY_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp
+  src/presentation/*.cpp src/tools/*.cpp)
+list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/")
+add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
+target_include_directories(herdline_web_survey PRIVATE src)
+target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
