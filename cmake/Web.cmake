@@ -62,3 +62,31 @@ list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/"
 add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
 target_include_directories(herdline_web_survey PRIVATE src)
 target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
+
+# The page (web/index.html) and the program it loads, herdline.js + herdline.wasm + herdline.data
+# (the preloaded assets), all in build/web/page. Until the game links, the probe in web/probe
+# stands in for it: it checks the link flags and the browser pieces the game will use.
+set(HERDLINE_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
+# WebGL2 only (no WebGL1 fallback), through emscripten's GL, EGL and HTML5 libraries.
+set(HERDLINE_WEB_GL_FLAGS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lGL -lEGL)
+# The assets are packed into herdline.data and appear under /assets; saved files go to an
+# IndexedDB-backed folder that the program mounts (IDBFS).
+set(HERDLINE_WEB_ASSETS "${CMAKE_SOURCE_DIR}/assets")
+set(HERDLINE_WEB_FILE_FLAGS -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "SHELL:--preload-file ${HERDLINE_WEB_ASSETS}@/assets")
+set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS}
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]")
+
+add_executable(herdline_web_probe web/probe/WebProbe.cpp)
+target_link_libraries(herdline_web_probe PRIVATE herdline_web_headers herdline_web_bullet)
+target_link_options(herdline_web_probe PRIVATE ${HERDLINE_WEB_LINK_FLAGS})
+set_target_properties(herdline_web_probe PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PAGE}")
+# An asset that changes packs herdline.data again.
+file(GLOB_RECURSE HERDLINE_WEB_ASSET_FILES CONFIGURE_DEPENDS "${HERDLINE_WEB_ASSETS}/*")
+set_property(TARGET herdline_web_probe APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
+add_custom_command(OUTPUT "${HERDLINE_WEB_PAGE}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PAGE}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(herdline_web_page ALL DEPENDS "${HERDLINE_WEB_PAGE}/index.html")
