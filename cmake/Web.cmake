@@ -1,0 +1,92 @@
+# The browser build (the `web` preset, emscripten's em++): its libraries and targets. The top
+# CMakeLists.txt includes this file under if(EMSCRIPTEN) and stops there, so the native build never
+# reads it. scripts/setup-web installs the packages and builds Bullet that this file finds.
+
+set(HERDLINE_WEB_DEPS_DEFAULT "${CMAKE_SOURCE_DIR}/build/web-deps")
+if(DEFINED ENV{HERDLINE_WEB_DEPS})
+  set(HERDLINE_WEB_DEPS_DEFAULT "$ENV{HERDLINE_WEB_DEPS}")
+endif()
+set(HERDLINE_WEB_DEPS "${HERDLINE_WEB_DEPS_DEFAULT}" CACHE PATH
+    "Where scripts/setup-web built Bullet for the browser")
+
+# Every em++ call gets Debian's node modules (see cmake/WebToolchain.cmake), also when the build
+# runs without the preset's environment.
+if(NOT HERDLINE_NODE_PATH)
+  message(FATAL_ERROR "configure the browser build with the web preset (cmake --preset web)")
+endif()
+set(CMAKE_C_COMPILER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_CXX_COMPILER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_C_LINKER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+set(CMAKE_CXX_LINKER_LAUNCHER env "NODE_PATH=${HERDLINE_NODE_PATH}")
+
+# Bullet: the three static libraries and the headers, in the layout of Debian's /usr/include/bullet.
+set(HERDLINE_WEB_BULLET "${HERDLINE_WEB_DEPS}/bullet")
+if(NOT EXISTS "${HERDLINE_WEB_BULLET}/built.stamp")
+  message(FATAL_ERROR "Bullet for the browser is not built in ${HERDLINE_WEB_BULLET}: run scripts/setup-web")
+endif()
+add_library(herdline_web_bullet INTERFACE)
+target_include_directories(herdline_web_bullet SYSTEM INTERFACE "${HERDLINE_WEB_BULLET}/include/bullet")
+# Static archives in dependency order: dynamics needs collision, both need the math.
+foreach(lib BulletDynamics BulletCollision LinearMath)
+  target_link_libraries(herdline_web_bullet INTERFACE "${HERDLINE_WEB_BULLET}/lib/lib${lib}.a")
+endforeach()
+
+# Header-only libraries: a folder of links to just these packages' header folders. The whole
+# system include folder cannot be given to em++: its libc headers clash with emscripten's.
+set(HERDLINE_WEB_HEADERS "${CMAKE_BINARY_DIR}/system-headers")
+file(MAKE_DIRECTORY "${HERDLINE_WEB_HEADERS}")
+foreach(dir glm nlohmann stb fast_float fmt)
+  if(NOT IS_DIRECTORY "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup-web")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${HERDLINE_WEB_HEADERS}/${dir}" SYMBOLIC)
+endforeach()
+add_library(herdline_web_headers INTERFACE)
+# stb's headers are included by bare name, as Debian's pkg-config file for stb has it.
+target_include_directories(herdline_web_headers SYSTEM INTERFACE "${HERDLINE_WEB_HEADERS}"
+                           "${HERDLINE_WEB_HEADERS}/stb")
+# fmt is used header-only: Debian's libfmt is built for the machine, not for WebAssembly.
+target_compile_definitions(herdline_web_headers INTERFACE FMT_HEADER_ONLY)
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Without it a throw aborts: nothing catches, not even a JSON parse error.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# The survey: every game and platform source (the SDL + OpenGL backend aside) compiled to an object
+# file with em++, no link. `scripts/web-build survey` builds it and groups what fails by cause.
+file(GLOB_RECURSE HERDLINE_WEB_SURVEY_SOURCES CONFIGURE_DEPENDS
+  src/platform/*.cpp src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp
+  src/presentation/*.cpp src/tools/*.cpp)
+list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/")
+add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
+target_include_directories(herdline_web_survey PRIVATE src)
+target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
+
+# The page (web/index.html) and the program it loads, herdline.js + herdline.wasm + herdline.data
+# (the preloaded assets), all in build/web/page. Until the game links, the probe in web/probe
+# stands in for it: it checks the link flags and the browser pieces the game will use.
+set(HERDLINE_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
+# WebGL2 only (no WebGL1 fallback), through emscripten's GL, EGL and HTML5 libraries.
+set(HERDLINE_WEB_GL_FLAGS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lGL -lEGL)
+# The assets are packed into herdline.data and appear under /assets; saved files go to an
+# IndexedDB-backed folder that the program mounts (IDBFS).
+set(HERDLINE_WEB_ASSETS "${CMAKE_SOURCE_DIR}/assets")
+set(HERDLINE_WEB_FILE_FLAGS -sFORCE_FILESYSTEM=1 -lidbfs.js
+    "SHELL:--preload-file ${HERDLINE_WEB_ASSETS}@/assets")
+set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS}
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]")
+
+add_executable(herdline_web_probe web/probe/WebProbe.cpp)
+target_link_libraries(herdline_web_probe PRIVATE herdline_web_headers herdline_web_bullet)
+target_link_options(herdline_web_probe PRIVATE ${HERDLINE_WEB_LINK_FLAGS})
+set_target_properties(herdline_web_probe PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PAGE}")
+# An asset that changes packs herdline.data again.
+file(GLOB_RECURSE HERDLINE_WEB_ASSET_FILES CONFIGURE_DEPENDS "${HERDLINE_WEB_ASSETS}/*")
+set_property(TARGET herdline_web_probe APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
+add_custom_command(OUTPUT "${HERDLINE_WEB_PAGE}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PAGE}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(herdline_web_page ALL DEPENDS "${HERDLINE_WEB_PAGE}/index.html")
