@@ -10,6 +10,7 @@
 #include "app/GameHost.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
+#include "app/TemporaryFolder.h"
 #include "core/EventManager.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
@@ -33,7 +34,8 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --seconds S       run S seconds of frames at the chosen rate
   --fps F           frames per second; each frame advances exactly 1/F s (default 60)
   --data-dir DIR    folder of settings.json and the other stored files
-                    (default: the user's data folder, see --help of play)
+                    (default: a fresh temporary folder, removed at the end, so
+                    a run never changes the player's save; see --help of play)
   --report FILE     write the run's JSON report there
   --plot FILE       draw the player crowd's size over the track as an SVG page
                     there, with the gates, enemies, neutral crowds, the finish
@@ -212,7 +214,9 @@ void PrintSummary(const nlohmann::json& report, double gameTime) {
 int RunSim(SimOptions& options) {
     std::string error;
     std::optional<fs::path> assets = FindAssetsDir(options.shared.assets, error);
-    auto host = assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error) : nullptr;
+    std::unique_ptr<TemporaryFolder> scratch;
+    if (assets && !options.dataDir && (scratch = TemporaryFolder::Make("herdline-sim", error))) options.dataDir = scratch->Path();
+    auto host = assets && options.dataDir ? GameHost::Open(*assets, *options.dataDir, error) : nullptr;
     if (!host) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;

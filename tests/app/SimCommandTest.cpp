@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,50 @@ TEST(SimCommand, FreshRunReportsTheSceneFlowAndOneSceneStart) {
     EXPECT_EQ(report["events"][0]["frame"], scenes[2]["frame"]);
     EXPECT_TRUE(report["settings"].empty());
     EXPECT_TRUE(report["log"].is_array());
+}
+
+std::string FileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file under `dir`, by its path inside it, with its bytes.
+std::map<std::string, std::string> FilesUnder(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) files[fs::relative(entry.path(), dir).string()] = FileText(entry.path());
+    return files;
+}
+
+// A designer's runs, of a shipped level and of a scene of one's own, played to their result:
+// without --data-dir the player's save stays byte for byte; with it, the named folder advances.
+TEST(SimCommand, WithoutADataFolderARunLeavesThePlayersSaveAsItWas) {
+    TempDir dir;
+    const fs::path save = dir.Path() / "xdg" / "herdline";
+    fs::create_directories(save);
+    std::ofstream(save / "settings.json") << R"({"Coins": 5000, "CurrentLevel": 9})" << '\n';
+    std::ofstream(save / "analytics.jsonl") << R"({"kind": "start", "name": "Level_009"})" << '\n';
+    const std::map<std::string, std::string> before = FilesUnder(dir.Path() / "xdg");
+    const std::string env = "env XDG_DATA_HOME=" + (dir.Path() / "xdg").string() + " HOME=" + dir.Path().string() + " ";
+    const std::string ownScene = (AssetsDir() / "scenes" / "samples" / "level_end.json").string();
+    const std::vector<std::string> runs = {"sim --level 3 --autoplay --stop-on-result",
+                                           "sim --scene " + ownScene + " --start-game-at 1 --autoplay --stop-on-result"};
+    for (const std::string& run : runs) {
+        RunResult result = RunShell(env + HERDLINE_BINARY + " " + run + " --report " + (dir.Path() / "r.json").string());
+        ASSERT_EQ(result.exitCode, 0) << run << "\n" << result.output;
+        EXPECT_NE(ReadJson(dir.Path() / "r.json")["result"], "running") << run;
+        EXPECT_EQ(FilesUnder(dir.Path() / "xdg"), before) << run;
+    }
+
+    fs::copy(save, dir.Path() / "named");
+    RunResult named = RunShell(env + HERDLINE_BINARY + " sim --level 3 --autoplay --stop-on-result --data-dir " +
+                               (dir.Path() / "named").string() + " --report " + (dir.Path() / "r.json").string());
+    ASSERT_EQ(named.exitCode, 0) << named.output;
+    ASSERT_EQ(ReadJson(dir.Path() / "r.json")["result"], "won");
+    EXPECT_EQ(ReadJson(dir.Path() / "named" / "settings.json")["CurrentLevel"], 10) << "advanced once, from the saved level";
+    EXPECT_EQ(FilesUnder(dir.Path() / "xdg"), before);
 }
 
 TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
