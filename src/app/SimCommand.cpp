@@ -57,7 +57,9 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
   --seed N          the autoplayer's choices (default 1): a seed repeats a run exactly
   --stop-on-result [FRAMES]
                     end the run FRAMES frames (default 60) after the level's
-                    result is known (won or lost, the report's "result"); the
+                    result is known (won or lost, the report's "result"), or
+                    before the next scene begins if a press (next level, retry)
+                    asks for it sooner, so the run ends in the level played; the
                     run lasts at most --frames / --seconds, or 600 seconds' worth
                     when neither is given, and says so when it ended first
 %s%s  --help            this text
@@ -267,7 +269,11 @@ int RunSim(SimOptions& options) {
             report.AfterFrame();
             if (rendering) progress.Show(rendering->Capture().FramesCaptured());
             if (rendering && !rendering->CaptureError().empty()) break;
-            if (options.stopOnResult && report.ResultKnownFor(*options.stopOnResult)) break;
+            // The report ends in the level that was played: a press of next level or retry
+            // after the result asks for the next scene, which never begins in this run.
+            if (options.stopOnResult && (report.ResultKnownFor(*options.stopOnResult) ||
+                                         (report.ResultFrame() && host->GetRuntime().SceneLoadPending())))
+                break;
         }
         progress.End();
         if (code == 0 && options.startGameAt && !startReached)

@@ -38,7 +38,7 @@ TEST(SimAutoplay, FromTheLogoAFreshGameWinsLevelOneReportsItAndTheNextRunStartsO
     ASSERT_EQ(first.exitCode, 0) << first.output;
     json report = ReadJson(dir.Path() / "1.json");
     EXPECT_EQ(report["result"], "won");
-    EXPECT_GT(report["multiplier"].get<double>(), 1.0) << "level 1's, though level 2 has begun";
+    EXPECT_GT(report["multiplier"].get<double>(), 1.0) << "level 1's";
     std::vector<json> calls;
     for (json call : report["analytics"]) {
         call.erase("frame");
@@ -50,15 +50,17 @@ TEST(SimAutoplay, FromTheLogoAFreshGameWinsLevelOneReportsItAndTheNextRunStartsO
     ASSERT_GE(calls.size(), expected.size()) << report["analytics"].dump();
     EXPECT_EQ(std::vector<json>(calls.begin(), calls.begin() + 3), expected);
 
-    // --stop-on-result ends 60 frames after the win; the next-level press comes 30 after it.
+    // The next-level press, 30 frames after the win, saves the next level; the run ends before it begins.
     EXPECT_EQ(report["settings"]["CurrentLevel"], 2) << report["settings"].dump();
+    EXPECT_EQ(report["scenes"].back()["name"], "Level1") << report["scenes"].dump();
+    const long long winFrame = report["events"].back()["frame"];
+    EXPECT_EQ(report["events"].back()["name"], "OnSceneEnd") << "the press's scene end is the last event";
+    EXPECT_LT(report["frames"].get<long long>(), winFrame + 60) << "ended at the press, not 60 frames after the win";
     EXPECT_GT(report["coins"].get<int>(), 0);
     EXPECT_EQ(report["settings"]["Coins"], report["coins"]);
     ASSERT_GE(calls.size(), 4u) << report["analytics"].dump();
     EXPECT_EQ(calls[3], (json{{"kind", "complete"}, {"name", "Level_001"}}));
-    // The run ends 60 frames after the win, by when the next level has started.
-    EXPECT_EQ(std::vector<json>(calls.begin() + 4, calls.end()),
-              (std::vector<json>{{{"kind", "start"}, {"name", "Level_002"}}}));
+    EXPECT_EQ(calls.size(), 4u) << "nothing of level 2: " << report["analytics"].dump();
 
     RunResult second = RunHerdline(Sim("--autoplay --frames 300", dir.Path(), dir.Path() / "2.json"));
     ASSERT_EQ(second.exitCode, 0) << second.output;

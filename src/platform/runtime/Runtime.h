@@ -85,6 +85,8 @@ public:
     // A scene given as parsed data; `fileName` names it in error lines.
     void LoadSceneData(nlohmann::json doc, std::string fileName);
     int SceneCount() const { return static_cast<int>(project_.BuildList().size()); }
+    // A scene load was asked for; it applies at the start of the next frame.
+    bool SceneLoadPending() const { return pending_ != nullptr; }
 
     // Set when a scene failed to load (its first problem, already logged); the game stops there.
     bool Failed() const { return !failure_.empty(); }
