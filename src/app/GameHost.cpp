@@ -59,6 +59,14 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
 
 GameHost::~GameHost() { runtime_.reset(); }
 
+int GameHost::LevelCount() const { return static_cast<int>(project_->BuildList().size()) - kFirstLevelBuildIndex; }
+
+std::string GameHost::LevelProblem(int level) const {
+    if (level >= 1 && level <= LevelCount()) return {};
+    return "--level: the build has levels 1 to " + std::to_string(LevelCount()) + "; " + std::to_string(level) +
+           " is not one";
+}
+
 bool GameHost::Start(const StartPoint& start, std::string& error) {
     if (!start.sceneFile.empty()) {
         if (!fs::is_regular_file(start.sceneFile)) {

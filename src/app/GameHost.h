@@ -32,6 +32,11 @@ public:
     // the start point names nothing loadable.
     bool Start(const StartPoint& start, std::string& error);
 
+    // The build's levels: the level scenes after the logo and loading scenes.
+    int LevelCount() const;
+    // "" when the build has that level, else the line a command prints for `--level`.
+    std::string LevelProblem(int level) const;
+
     Runtime& GetRuntime() { return *runtime_; }
     const Project& GetProject() const { return *project_; }
     SettingsStore& Settings() { return *settings_; }

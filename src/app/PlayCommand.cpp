@@ -21,7 +21,8 @@ runs the same game headless in frames of 1/60 s, played by the autoplayer (it
 clicks the start, next-level and retry buttons and draws walls) through three
 levels, and prints what happened: each level's result and coins.
 
-  --level N         start in the level scene of level N (logo and loading skipped)
+  --level N         start in the level scene of level N, 1 to the build's last
+                    (logo and loading skipped; the saved progress is kept)
   --scene PATH      start in this scene file
   --seconds S       headless only: run this much game time instead of three
                     levels (which stop at 600 s of game time)
@@ -79,6 +80,12 @@ int RunPlay(PlayOptions& options) {
     std::string error;
     std::optional<std::filesystem::path> assets = FindAssetsDir(options.shared.assets, error);
     auto host = assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error) : nullptr;
+    if (host && options.start.level) {
+        if (std::string problem = host->LevelProblem(*options.start.level); !problem.empty()) {
+            std::fprintf(stderr, "herdline play: %s\n", problem.c_str());
+            return 2;
+        }
+    }
     if (!host || !host->Start(options.start, error)) {
         std::fprintf(stderr, "herdline play: %s\n", error.c_str());
         return 1;

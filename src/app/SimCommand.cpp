@@ -12,6 +12,7 @@
 #include "app/RenderSession.h"
 #include "app/TemporaryFolder.h"
 #include "core/EventManager.h"
+#include "core/PreferenceManager.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
 #include "tools/Autoplayer.h"
@@ -41,9 +42,11 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     there, with the gates, enemies, neutral crowds, the finish
                     line, the multiplier and the result marked
   --scene PATH      start in this scene file instead of build index 0
-  --level N         start in the level scene of level N as the scene flow would
-                    choose it, skipping the logo and loading scenes (the stored
-                    level is not changed)
+  --level N         play level N (1 to the build's last) as on a save at level N,
+                    skipping the logo and loading scenes: the run's stored level
+                    is set to N, so its analytics name it, retry replays it and
+                    next level goes to N + 1 (the run's own data folder unless
+                    --data-dir names one)
   --input FILE      scripted pointer actions by frame (see docs/TOOLS.md)
   --start-game-at FRAME
                     click the start button (the screen element named StartButton)
@@ -222,6 +225,14 @@ int RunSim(SimOptions& options) {
     if (!host) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
+    }
+    if (options.start.level) {
+        if (std::string problem = host->LevelProblem(*options.start.level); !problem.empty()) {
+            std::fprintf(stderr, "herdline sim: %s\n", problem.c_str());
+            return 2;
+        }
+        // Played as on a save at that level: its analytics name it, retry replays it, next level follows it.
+        host->Settings().SetInt(PreferenceManager::kCurrentLevelKey, *options.start.level);
     }
     if (!host->Start(options.start, error)) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());

@@ -77,25 +77,66 @@ TEST(SimCommand, WithoutADataFolderARunLeavesThePlayersSaveAsItWas) {
                                (dir.Path() / "named").string() + " --report " + (dir.Path() / "r.json").string());
     ASSERT_EQ(named.exitCode, 0) << named.output;
     ASSERT_EQ(ReadJson(dir.Path() / "r.json")["result"], "won");
-    EXPECT_EQ(ReadJson(dir.Path() / "named" / "settings.json")["CurrentLevel"], 10) << "advanced once, from the saved level";
+    EXPECT_EQ(ReadJson(dir.Path() / "named" / "settings.json")["CurrentLevel"], 4) << "advanced once, past the level played";
     EXPECT_EQ(FilesUnder(dir.Path() / "xdg"), before);
 }
 
-TEST(SimCommand, LevelOptionStartsInThatLevelsSceneAndKeepsTheStoredLevel) {
+int BuildLevels() { return static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2; }
+
+std::vector<std::string> AnalyticsOf(const nlohmann::json& report) {
+    std::vector<std::string> calls;
+    for (const nlohmann::json& call : report["analytics"])
+        calls.push_back(call["kind"].get<std::string>() + " " + call.value("name", ""));
+    return calls;
+}
+
+TEST(SimCommand, LevelOptionPlaysThatLevelAsOnASaveAtIt) {
     TempDir dir;
-    // Two levels past the build's last one: the scene flow wraps round to the second level scene.
-    const int levelScenes = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
-    ASSERT_GE(levelScenes, 2);
-    const int level = levelScenes + 2;
-    RunResult run = RunHerdline("sim --frames 2 --level " + std::to_string(level) + " --data-dir " +
-                                dir.Path().string() + " --report " + (dir.Path() / "r.json").string());
+    RunResult run = RunHerdline("sim --frames 2 --level 3 --data-dir " + dir.Path().string() + " --report " +
+                                (dir.Path() / "r.json").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json report = ReadJson(dir.Path() / "r.json");
     ASSERT_EQ(report["scenes"].size(), 1u);
-    EXPECT_EQ(report["scenes"][0]["buildIndex"], 3)
-        << "level " << level << " of " << levelScenes << " level scenes: 2 + ((level - 1) mod " << levelScenes << ")";
+    EXPECT_EQ(report["scenes"][0]["name"], "Level3");
     EXPECT_EQ(report["events"][0]["name"], "OnSceneStart");
-    EXPECT_FALSE(fs::exists(dir.Path() / "settings.json"));
+    EXPECT_EQ(ReadJson(dir.Path() / "settings.json")["CurrentLevel"], 3);
+    EXPECT_EQ(AnalyticsOf(report), (std::vector<std::string>{"start Level_003"}));
+
+    // A level the build does not have is a bad option, for play as for sim.
+    const int levels = BuildLevels();
+    for (const char* command : {"sim", "play --headless"})
+        for (int level : {0, -1, levels + 1}) {
+            RunResult bad = RunHerdline(std::string(command) + " --level " + std::to_string(level) + " --data-dir " +
+                                        (dir.Path() / "bad").string());
+            EXPECT_EQ(bad.exitCode, 2) << command << " " << level << ": " << bad.output;
+            EXPECT_EQ(OutputLines(bad.output),
+                      (std::vector<std::string>{"herdline " + std::string(command).substr(0, 4) +
+                                                ": --level: the build has levels 1 to " + std::to_string(levels) + "; " +
+                                                std::to_string(level) + " is not one"}))
+                << bad.output;
+        }
+    EXPECT_FALSE(fs::exists(dir.Path() / "bad" / "settings.json")) << "nothing written for a bad option";
+}
+
+// Lost without drawing, then RETRY: the same level again, as a player on that save would see it.
+TEST(SimCommand, RetryAfterALevelOptionsLossReplaysThatLevel) {
+    TempDir dir;
+    const std::string common = "sim --level 3 --start-game-at 1 --report " + (dir.Path() / "r.json").string();
+    RunResult lost = RunHerdline(common + " --stop-on-result 0");
+    ASSERT_EQ(lost.exitCode, 0) << lost.output;
+    nlohmann::json first = ReadJson(dir.Path() / "r.json");
+    ASSERT_EQ(first["result"], "lost") << "level 3 is lost without drawing";
+    const long long lossFrame = first["frames"].get<long long>() - 1;
+
+    const fs::path script = dir.Path() / "retry.json";
+    std::ofstream(script) << nlohmann::json::array({{{"frame", lossFrame + 60}, {"click", "RetryButton"}}}).dump();
+    RunResult retried = RunHerdline(common + " --frames " + std::to_string(lossFrame + 120) + " --input " + script.string());
+    ASSERT_EQ(retried.exitCode, 0) << retried.output;
+    nlohmann::json report = ReadJson(dir.Path() / "r.json");
+    ASSERT_EQ(report["scenes"].size(), 2u) << report["scenes"].dump();
+    EXPECT_EQ(report["scenes"][1]["name"], "Level3");
+    EXPECT_EQ(AnalyticsOf(report),
+              (std::vector<std::string>{"start Level_003", "fail Level_003", "start Level_003"}));
 }
 
 TEST(SimCommand, StorageWarningsOfTheStartAreInTheReportsLog) {
