@@ -54,6 +54,13 @@ void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
     f.Add("crowdType", &CrowdController::crowdType)
         .Add("characterMaterial", &CrowdController::characterMaterial)
         .Add("initialCrowdSize", &CrowdController::initialCrowdSize).Min(0)
+        .Expect([](const CrowdController& crowd, CheckReport& report) {
+            const PoolManager* pool = report.ChecksWholeScene() ? report.GetScene().FindFirst<PoolManager>() : nullptr;
+            if (!pool || crowd.initialCrowdSize <= pool->characterPoolSize) return;
+            report.Problem(std::to_string(crowd.initialCrowdSize) + " is more than the person pool holds (" +
+                           pool->Object().Path() + " characterPoolSize " + std::to_string(pool->characterPoolSize) +
+                           "): the crowd starts smaller and gates add nobody");
+        })
         .Add("springForce", &CrowdController::springForce).Min(0)
         .Add("springDamper", &CrowdController::springDamper).Min(0)
         .Add("bShouldSpringBreak", &CrowdController::bShouldSpringBreak)
@@ -71,6 +78,11 @@ void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
         .Add("maxDistanceBetweenOrigins", &CrowdController::maxDistanceBetweenOrigins).Min(0)
         .Add("closestDistanceToPoint", &CrowdController::closestDistanceToPoint).Min(0)
         .Add("debugOrigin", &CrowdController::debugOrigin)
+        .Expect([](const CrowdController& crowd, CheckReport& report) {
+            // Set by the level on the kit's follow point, so a template alone need not name it.
+            if (report.ChecksWholeScene() && crowd.crowdType == ECrowdType::Player && !crowd.debugOrigin.Get())
+                report.Problem("not set (the player crowd's follow point: without it the camera stays at the start)");
+        })
         .Add("rayAreaAngle", &CrowdController::rayAreaAngle).Min(0)
         .Add("angleBetweenRays", &CrowdController::angleBetweenRays)
         .Add("rayDistance", &CrowdController::rayDistance).Min(0)

@@ -1,11 +1,13 @@
 #include "level/FinishLineCollider.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/ConstantContainer.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/EndLevelManager.h"
+#include "level/TrackLayout.h"
 #include "platform/physics/Collider.h"
 #include "platform/data/Project.h"
 #include "platform/scene/Scene.h"
@@ -19,6 +21,21 @@ bool SceneHolds(const Scene& scene) {
     for (SceneObject* root : scene.Roots())
         if (root->GetComponentInChildren<T>(true)) return true;
     return false;
+}
+
+// A line past the far end of every track is never crossed: the crowd stops at the end wall.
+void ExpectOnTheTrack(const FinishLineCollider& line, CheckReport& report) {
+    const float z = line.GetTransform().Position().z;
+    float farthest = 0.0f;
+    bool anyTrack = false;
+    for (const TrackLayout* track : report.GetScene().FindAll<TrackLayout>()) {
+        const float end = track->GetTransform().Position().z + track->Length();
+        farthest = anyTrack ? std::max(farthest, end) : end;
+        anyTrack = true;
+    }
+    if (anyTrack && z >= farthest)
+        report.Problem("lies at z " + FormatNumber(z) + ", at or beyond the track's end at z " + FormatNumber(farthest) +
+                       ": the crowd never crosses it");
 }
 
 }  // namespace
@@ -47,6 +64,7 @@ void FinishLineCollider::DeclareFields(FieldList<FinishLineCollider>& f) {
                            "\" does not meet the \"FollowObject\" layer, so the crowd never crosses it");
         if (report.ChecksWholeScene() && !SceneHolds<EndLevelManager>(report.GetScene()))
             report.Problem("the scene has no EndLevelManager to lay out the run after the line");
+        if (report.ChecksWholeScene()) ExpectOnTheTrack(line, report);
     });
 }
 

@@ -222,7 +222,7 @@ TEST_F(SceneChecksTest, ChecksRunOnObjectsMadeFromTemplatesInTheScene) {
     json objects = SoundScene();
     objects.push_back({{"template", "Crowd"},
                        {"name", "Herd"},
-                       {"overrides", {{"CrowdController", {{"crowdFollowObject", nullptr}}}}}});
+                       {"overrides", {{"CrowdController", {{"crowdFollowObject", nullptr}, {"debugOrigin", "Floor"}}}}}});
     EXPECT_EQ(Problems(objects), std::vector<std::string>{"level.json: Herd: CrowdController.crowdFollowObject: not set"});
 }
 
