@@ -20,7 +20,8 @@ using nlohmann::json;
 json Crowd() {
     return {{"name", "Crowd"},
             {"components",
-             {{{"type", "CrowdController"}, {"crowdType", "Player"}, {"crowdFollowObject", "Crowd/FollowBody"}},
+             {{{"type", "CrowdController"}, {"crowdType", "Player"}, {"crowdFollowObject", "Crowd/FollowBody"},
+               {"debugOrigin", "Crowd/FollowBody"}},
               {{"type", "RigidBody"}, {"isKinematic", true}},
               {{"type", "RandomDistributor"}, {"sampleRegion", {4, 4}}, {"seed", 1}}}},
             {"children",

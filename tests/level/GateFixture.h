@@ -48,7 +48,7 @@ inline void DropChild(nlohmann::json& object, const std::string& child) {
 // A level with the game's managers, a standing player crowd at the origin, a
 // person pool, a pool of gate bursts and the given extra objects.
 inline nlohmann::json GateLevel(nlohmann::json extraObjects, int initialCrowdSize = 10, int poolSize = 120) {
-    nlohmann::json level = CrowdLevel({{"CrowdController", {{"initialCrowdSize", initialCrowdSize}}}}, poolSize,
+    nlohmann::json level = CrowdLevel({{"CrowdController", {{"initialCrowdSize", initialCrowdSize}, {"debugOrigin", "FollowPoint"}}}}, poolSize,
                                       std::move(extraObjects));
     for (nlohmann::json& o : level["objects"]) {
         if (o["name"] != "Pool") continue;
