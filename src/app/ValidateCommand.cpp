@@ -6,6 +6,8 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
+#include "core/SceneSystem.h"
+#include "platform/data/Project.h"
 #include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneChecks.h"
@@ -26,7 +28,9 @@ one line per problem. A file whose top level is one object (no "objects" list)
 is checked as a template: its references start at its root, and checks of the
 whole scene (main camera, order) are skipped. With no files: every scene under
 assets/scenes and every template under assets/templates; files named
-*_input.json are checked as input scripts. A scene whose checks fail still runs
+*_input.json are checked as input scripts, and a project file (a top level
+with "scenes" and no "objects") as the project: how the game reads it, and
+that every scene of its build list reads. A scene whose checks fail still runs
 in sim and play.
 
 %s  --help            this text
@@ -50,6 +54,29 @@ bool IsInputScript(const fs::path& file) { return file.filename().string().ends_
 // A template file holds one object; a scene file lists its objects.
 bool IsTemplateDocument(const nlohmann::json& doc) { return doc.is_object() && !doc.contains("objects"); }
 
+// A project file lists the build's scenes; scenes and templates list objects.
+bool IsProjectDocument(const nlohmann::json& doc) {
+    return doc.is_object() && doc.contains("scenes") && !doc.contains("objects");
+}
+
+// The project as the game reads it, then each scene of its build list readable as JSON.
+std::vector<std::string> CheckProject(const fs::path& file) {
+    std::string error;
+    std::optional<Project> project = Project::Load(file, error);
+    if (!project) return {error};
+    std::vector<std::string> problems;
+    const std::vector<BuildEntry>& build = project->BuildList();
+    if (static_cast<int>(build.size()) <= kFirstLevelBuildIndex)
+        problems.push_back(file.string() + ": scenes: the build list needs a logo scene, a loading scene and at least "
+                                           "one level scene");
+    for (std::size_t i = 0; i < build.size(); ++i) {
+        nlohmann::json scene;
+        if (!ReadJsonFile(build[i].file, scene, error))
+            problems.push_back(file.string() + ": scenes[" + std::to_string(i) + "]: " + error);
+    }
+    return problems;
+}
+
 // The loader's problems of a built scene or template, then its scene checks.
 std::vector<std::string> CheckBuilt(Scene& scratch, const std::string& file, bool wholeScene, bool built,
                                     std::vector<std::string> errors, SceneChecker& checker) {
@@ -70,6 +97,7 @@ std::vector<std::string> CheckFile(const fs::path& file, const Project& project,
     nlohmann::json doc;
     std::string error;
     if (!ReadJsonFile(file, doc, error)) return {error};
+    if (IsProjectDocument(doc)) return CheckProject(file);
     Scene scratch(file.stem().string(), project);
     std::vector<std::string> errors;
     bool isTemplate = IsTemplateDocument(doc);

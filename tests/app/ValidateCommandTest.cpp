@@ -97,6 +97,35 @@ TEST_F(ValidateCommandTest, ASoundLevelPasses) {
     EXPECT_EQ(OutputLines(run.output), std::vector<std::string>{"1 file checked, 0 problems"});
 }
 
+// A project file is checked as the game reads it, and its build list's scenes must read.
+TEST_F(ValidateCommandTest, AProjectFileIsCheckedAsAProject) {
+    RunResult shipped = RunHerdline("validate " + (AssetsDir() / "project.json").string());
+    EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+    EXPECT_EQ(OutputLines(shipped.output), std::vector<std::string>{"1 file checked, 0 problems"});
+
+    struct Case {
+        const char* what;
+        json scenes;
+        std::vector<std::string> lines;  // after "<file>: "
+    };
+    const fs::path level = AssetsDir() / "scenes" / "Level1.json";
+    const Case cases[] = {
+        {"a scene that is not there", {level.string(), level.string(), (dir.Path() / "Gone.json").string()},
+         {"scenes[2]: " + (dir.Path() / "Gone.json").string() + ": cannot be read: No such file or directory"}},
+        {"a build without a level scene", {level.string(), level.string()},
+         {"scenes: the build list needs a logo scene, a loading scene and at least one level scene"}},
+    };
+    json project = ReadJson(AssetsDir() / "project.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        project["scenes"] = c.scenes;
+        fs::path file = Write("project.json", project.dump());
+        RunResult run = RunHerdline("validate " + file.string());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(OutputLines(run.output), ValidateOutputFor(file, c.lines));
+    }
+}
+
 TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
     struct Case {
         const char* what;
