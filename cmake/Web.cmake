@@ -57,11 +57,16 @@ add_link_options(-fexceptions)
 # file with em++, no link. `scripts/web-build survey` builds it and groups what fails by cause.
 file(GLOB_RECURSE HERDLINE_WEB_SURVEY_SOURCES CONFIGURE_DEPENDS
   src/platform/*.cpp src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp
-  src/presentation/*.cpp src/tools/*.cpp)
+  src/presentation/*.cpp src/tools/*.cpp src/app/*.cpp)
 list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/")
 add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
 target_include_directories(herdline_web_survey PRIVATE src)
 target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
+# What the native build compiles into the executable's library; in the browser the assets are
+# the preloaded /assets folder.
+set(HERDLINE_WEB_APP_DEFINITIONS HERDLINE_ASSETS_DIR="/assets" HERDLINE_VERSION="${PROJECT_VERSION}"
+    HERDLINE_BUILD_DIR="/" HERDLINE_INSTALLED_ASSETS="../assets")
+target_compile_definitions(herdline_web_survey PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS})
 
 # The page (web/index.html) and the program it loads, herdline.js + herdline.wasm + herdline.data
 # (the preloaded assets), all in build/web/page. Until the game links, the probe in web/probe
