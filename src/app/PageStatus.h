@@ -19,8 +19,10 @@ public:
     PageStatus(const PageStatus&) = delete;
     PageStatus& operator=(const PageStatus&) = delete;
 
-    // {"scene", "buildIndex", "result", "crowdSize", "wallsPlaced", "gameTime", "timeScale",
-    //  "frames", "level", "coins", "failure"}; wallsPlaced counts the whole session.
+    // {"scene", "buildIndex", "started" (play began in this scene), "result", "crowdSize", "wallsPlaced", "gameTime", "timeScale",
+    //  "frames", "level", "coins", "buttons" (the start, next-level and retry buttons on screen
+    //  now, by name: their centres in pixels from the bottom left), "screen" (its size in
+    //  pixels), "failure" (once the game stopped)}; wallsPlaced counts the whole session.
     nlohmann::json ToJson() const;
 
 private:
@@ -28,6 +30,7 @@ private:
 
     Runtime& runtime_;
     std::string result_ = "running";
+    bool started_ = false;
     int crowdSize_ = 0;
     int wallsPlaced_ = 0;
     JournalSubscription subscription_;  // last: ends first

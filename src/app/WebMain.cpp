@@ -3,6 +3,7 @@
 // Frames come from the browser's animation frames; nothing here ever blocks the page.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <emscripten.h>
@@ -13,6 +14,7 @@
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
 #include "platform/runtime/Runtime.h"
+#include "tools/Autoplayer.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ struct Page {
     std::unique_ptr<herd::GameHost> host;
     std::unique_ptr<herd::RenderSession> session;
     std::unique_ptr<herd::PageStatus> status;
+    // With ?autoplay=SEED in the address the autoplayer plays, as `herdline play --autoplay`.
+    std::optional<herd::Autoplayer> autoplayer;
     double lastSeconds = 0.0;
     std::string statusText;
 };
@@ -47,6 +51,7 @@ void Frame() {
         page->session->WaitWhilePaused(0);
         return;
     }
+    if (page->autoplayer) page->autoplayer->BeforeFrame();
     runtime.Frame(delta);
     if (runtime.Failed()) {
         emscripten_cancel_main_loop();
@@ -99,6 +104,11 @@ EMSCRIPTEN_KEEPALIVE void herdline_start(int loaded) {
         return;
     }
     page->status = std::make_unique<herd::PageStatus>(page->host->GetRuntime());
+    const int seed = EM_ASM_INT({
+        var m = /[?&]autoplay=([0-9]{1,9})(&|$)/.exec(location.search);
+        return m ? Number(m[1]) : -1;
+    });
+    if (seed >= 0) page->autoplayer.emplace(page->host->GetRuntime(), seed);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     page->lastSeconds = NowSeconds();
     EM_ASM({ var s = document.getElementById("status"); if (s) s.textContent = ""; });
