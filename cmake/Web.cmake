@@ -57,36 +57,85 @@ add_link_options(-fexceptions)
 # file with em++, no link. `scripts/web-build survey` builds it and groups what fails by cause.
 file(GLOB_RECURSE HERDLINE_WEB_SURVEY_SOURCES CONFIGURE_DEPENDS
   src/platform/*.cpp src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp
-  src/presentation/*.cpp src/tools/*.cpp)
+  src/presentation/*.cpp src/tools/*.cpp src/app/*.cpp)
 list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/")
 add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
 target_include_directories(herdline_web_survey PRIVATE src)
 target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
+# What the native build compiles into the executable's library; in the browser the assets are
+# the preloaded /assets folder.
+set(HERDLINE_WEB_APP_DEFINITIONS HERDLINE_ASSETS_DIR="/assets" HERDLINE_VERSION="${PROJECT_VERSION}"
+    HERDLINE_BUILD_DIR="/" HERDLINE_INSTALLED_ASSETS="../assets")
+target_compile_definitions(herdline_web_survey PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS})
+
+# The game's libraries, as the native build has them, from the same sources; the browser
+# backend (render/web) stands in for the SDL window (render/gl/Display.cpp).
+file(GLOB_RECURSE HERDLINE_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+list(FILTER HERDLINE_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/render/gl/Display\\.cpp$")
+add_library(herdline_web_platform STATIC ${HERDLINE_WEB_PLATFORM_SOURCES})
+target_include_directories(herdline_web_platform PUBLIC src)
+target_link_libraries(herdline_web_platform PUBLIC herdline_web_headers PRIVATE herdline_web_bullet)
+# The font is packed with the assets (see HERDLINE_WEB_FILE_FLAGS).
+target_compile_definitions(herdline_web_platform PRIVATE HERDLINE_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
+
+file(GLOB_RECURSE HERDLINE_WEB_GAME_SOURCES CONFIGURE_DEPENDS
+  src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp src/presentation/*.cpp)
+add_library(herdline_web_game STATIC ${HERDLINE_WEB_GAME_SOURCES})
+target_link_libraries(herdline_web_game PUBLIC herdline_web_platform)
+
+file(GLOB HERDLINE_WEB_TOOLS_SOURCES CONFIGURE_DEPENDS src/tools/*.cpp)
+add_library(herdline_web_tools STATIC ${HERDLINE_WEB_TOOLS_SOURCES})
+target_link_libraries(herdline_web_tools PUBLIC herdline_web_game)
+
+# The executable's library without its command-line entry; WebMain.cpp is the page's.
+file(GLOB HERDLINE_WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(FILTER HERDLINE_WEB_APP_SOURCES EXCLUDE REGEX ".*/(main|WebMain)\\.cpp$")
+add_library(herdline_web_app STATIC ${HERDLINE_WEB_APP_SOURCES})
+target_link_libraries(herdline_web_app PUBLIC herdline_web_tools)
+target_compile_definitions(herdline_web_app PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS})
 
 # The page (web/index.html) and the program it loads, herdline.js + herdline.wasm + herdline.data
-# (the preloaded assets), all in build/web/page. Until the game links, the probe in web/probe
-# stands in for it: it checks the link flags and the browser pieces the game will use.
+# (the preloaded assets and the font), all in build/web/page.
 set(HERDLINE_WEB_PAGE "${CMAKE_BINARY_DIR}/page")
 # WebGL2 only (no WebGL1 fallback), through emscripten's GL, EGL and HTML5 libraries.
 set(HERDLINE_WEB_GL_FLAGS -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1 -lGL -lEGL)
 # The assets are packed into herdline.data and appear under /assets; saved files go to an
 # IndexedDB-backed folder that the program mounts (IDBFS).
 set(HERDLINE_WEB_ASSETS "${CMAKE_SOURCE_DIR}/assets")
+set(HERDLINE_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+if(NOT EXISTS "${HERDLINE_WEB_FONT}")
+  message(FATAL_ERROR "${HERDLINE_WEB_FONT} is missing: install fonts-dejavu-core")
+endif()
 set(HERDLINE_WEB_FILE_FLAGS -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--preload-file ${HERDLINE_WEB_ASSETS}@/assets")
 set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS}
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]")
-
-add_executable(herdline_web_probe web/probe/WebProbe.cpp)
-target_link_libraries(herdline_web_probe PRIVATE herdline_web_headers herdline_web_bullet)
-target_link_options(herdline_web_probe PRIVATE ${HERDLINE_WEB_LINK_FLAGS})
-set_target_properties(herdline_web_probe PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
-                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PAGE}")
 # An asset that changes packs herdline.data again.
 file(GLOB_RECURSE HERDLINE_WEB_ASSET_FILES CONFIGURE_DEPENDS "${HERDLINE_WEB_ASSETS}/*")
-set_property(TARGET herdline_web_probe APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
+
+add_executable(herdline_web src/app/WebMain.cpp)
+target_link_libraries(herdline_web PRIVATE herdline_web_app)
+target_link_options(herdline_web PRIVATE ${HERDLINE_WEB_LINK_FLAGS}
+    "SHELL:--preload-file ${HERDLINE_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
+set_target_properties(herdline_web PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PAGE}")
+set_property(TARGET herdline_web APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
 add_custom_command(OUTPUT "${HERDLINE_WEB_PAGE}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PAGE}/index.html"
   DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
 add_custom_target(herdline_web_page ALL DEPENDS "${HERDLINE_WEB_PAGE}/index.html")
+
+# The probe (web/probe): the link flags and the browser pieces the game uses, on their own,
+# in build/web/probe with the same page (scripts/web-build check).
+set(HERDLINE_WEB_PROBE_PAGE "${CMAKE_BINARY_DIR}/probe")
+add_executable(herdline_web_probe web/probe/WebProbe.cpp)
+target_link_libraries(herdline_web_probe PRIVATE herdline_web_headers herdline_web_bullet)
+target_link_options(herdline_web_probe PRIVATE ${HERDLINE_WEB_LINK_FLAGS})
+set_target_properties(herdline_web_probe PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PROBE_PAGE}")
+set_property(TARGET herdline_web_probe APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
+add_custom_command(OUTPUT "${HERDLINE_WEB_PROBE_PAGE}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PROBE_PAGE}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+add_custom_target(herdline_web_probe_page ALL DEPENDS "${HERDLINE_WEB_PROBE_PAGE}/index.html")

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "platform/base/Portability.h"
 #include "platform/log/QuotedText.h"
 
 #include <charconv>
@@ -41,7 +42,7 @@ std::optional<double> CommandLine::Number(const std::string& name, double min, d
     auto text = Value(name);
     if (!text) return std::nullopt;
     double value = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    auto [end, ec] = FromChars(text->data(), text->data() + text->size(), value);
     if (ec != std::errc() || end != text->data() + text->size() || !std::isfinite(value) || value < min ||
         value > max) {
         Fail(name + " expects a number from " + ShortNumber(min) + " to " + ShortNumber(max) + ", got '" + PrintableText(*text, 80) + "'");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "platform/base/Portability.h"
 #include "platform/scene/Component.h"
 
 namespace herd {
@@ -61,7 +61,7 @@ private:
     }
 
     const char* name_;
-    std::atomic<std::shared_ptr<const List>> handlers_;
+    AtomicSharedPtr<const List> handlers_;
 };
 
 // The game's seven broadcast events. They live for the whole process, across

@@ -1,4 +1,5 @@
 #include "core/NumberFormat.h"
+#include "platform/base/Portability.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,7 +41,7 @@ std::string Format(F value, int decimals) {
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
     // The shortest text that reads back as the same number: the number as written.
     char buffer[512];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    auto [end, error] = ToCharsFixed(buffer, buffer + sizeof buffer, value);
     if (error != std::errc()) return "nan";
     return RoundDecimalText(std::string(buffer, end), decimals);
 }

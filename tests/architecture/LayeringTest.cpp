@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 // Lowest first. A folder below one of these (physics/detail, render/gl) is part of it.
 const std::vector<std::string> kRooms = {
-    "platform/log",   "platform/data",  "platform/input",   "platform/services", "platform/storage",
+    "platform/base",  "platform/log",   "platform/data",    "platform/input",    "platform/services",
+    "platform/storage",
     "platform/scene", "platform/physics", "platform/ui",    "platform/render",   "platform/runtime",
     "core",           "drawing",        "level",            "crowd",             "presentation",
     "tools",          "app",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/base/Portability.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
 #include "platform/data/JsonFile.h"
@@ -71,7 +72,7 @@ std::shared_ptr<AsyncLoad> Runtime::LoadSceneAsync(int buildIndex) {
     if (buildIndex >= 0 && buildIndex < SceneCount()) {
         std::filesystem::path file = project_.BuildList()[static_cast<std::size_t>(buildIndex)].file;
         std::atomic<float>* progress = &load->progress_;
-        load->parse_ = std::async(std::launch::async, [progress, file] {
+        load->parse_ = std::async(kWorkerLaunch, [progress, file] {
             AsyncLoad::Parsed parsed;
             ReadJsonFile(file, parsed.doc, parsed.error);
             // The rest (making the objects) happens on the main thread.

@@ -181,6 +181,7 @@ bool SettingsStore::Write() {
     if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), file_.c_str()) != 0) ok = false;
     if (ok) SyncFolder();
+    if (ok && onWritten_) onWritten_();
     if (!ok) {
         std::error_code ec;
         if (fd >= 0) fs::remove(temp, ec);

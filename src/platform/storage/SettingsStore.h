@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // Stores and writes the file at once.
     void SetInt(const std::string& key, std::int32_t value);
     const std::map<std::string, std::int32_t>& All() const { return values_; }
+    // Called after each write that reached the file: where the data folder is only a copy
+    // (the browser's), the host keeps the lasting one up to date from here.
+    void OnWritten(std::function<void()> listener) { onWritten_ = std::move(listener); }
 
     const std::filesystem::path& File() const { return file_; }
     // Where an unreadable file was moved, if that happened at start-up.
@@ -46,6 +50,7 @@ private:
     std::map<std::string, std::int32_t> values_;
     std::vector<std::string> startupWarnings_;
     bool writable_ = false;
+    std::function<void()> onWritten_;
 };
 
 }  // namespace herd

@@ -112,6 +112,28 @@ TEST(SettingsStore, ADataFolderThatIsAFileSaysSoOnceAndLosesNothing) {
     EXPECT_EQ(ReadAll(notAFolder), "keep me");
 }
 
+// The write listener hears each write once the whole file is in place, and never a
+// write that did not happen.
+TEST(SettingsStore, TheWriteListenerHearsEachWriteAfterTheFileIsWhole) {
+    TempDir dir;
+    SettingsStore store(dir.Path());
+    std::vector<nlohmann::json> seen;
+    store.OnWritten([&] { seen.push_back(nlohmann::json::parse(ReadAll(dir.Path() / "settings.json"))); });
+    store.SetInt("Coins", 7);
+    store.SetInt("CurrentLevel", 2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (nlohmann::json{{"Coins", 7}}));
+    EXPECT_EQ(seen[1], (nlohmann::json{{"Coins", 7}, {"CurrentLevel", 2}}));
+
+    const fs::path notAFolder = dir.Path() / "data";
+    std::ofstream(notAFolder) << "keep me";
+    SettingsStore unwritable(notAFolder);
+    int heard = 0;
+    unwritable.OnWritten([&] { ++heard; });
+    unwritable.SetInt("Coins", 4);
+    EXPECT_EQ(heard, 0) << "nothing was written";
+}
+
 // Killed at any moment while writing, or writing beside another process, the
 // store leaves the old file or a whole new one.
 TEST(SettingsStore, AKilledOrConcurrentWriterNeverLeavesATornFile) {

@@ -36,10 +36,6 @@ Framebuffer MakeFramebuffer() {
 
 namespace {
 
-// Desktop GL 3.3 core; the sources keep to what GLES 3.0 also has, so a phone build
-// only swaps this line for "#version 300 es" and a precision statement.
-constexpr const char* kVersionLine = "#version 330 core\n";
-
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
     if (isProgram)
@@ -56,7 +52,7 @@ std::string InfoLog(GLuint object, bool isProgram) {
 
 GLuint Compile(GLenum stage, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(stage);
-    std::string full = std::string(kVersionLine) + source;
+    std::string full = std::string(kShaderHeader) + source;
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);

@@ -343,9 +343,18 @@ void SceneRenderer::DrawSky(const DrawList& list) {
     glUseProgram(sky_.Id());
     glUniform4fv(Uniform(sky_, "uTop"), 1, glm::value_ptr(list.skyTop));
     glUniform4fv(Uniform(sky_, "uBottom"), 1, glm::value_ptr(list.skyBottom));
+    // The pass reads the scene's depth, which the post target holds as its depth buffer for
+    // the passes after it: detached meanwhile, as WebGL refuses any draw that could read a
+    // texture the framebuffer writes (the outline writes no depth, so the frame is the same).
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     glBindVertexArray(emptyVao_.Id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     Count(1, 1);
+    for (int i = 2; i >= 0; --i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targets_.depth.Id(), 0);
 }
 
 void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent) {
@@ -410,9 +419,18 @@ void SceneRenderer::DrawOutline(const DrawList& list, const RenderSettings& sett
     glUniform4fv(Uniform(outline_, "uLineColor"), 1, glm::value_ptr(line));
     glUniform3f(Uniform(outline_, "uThresholds"), o.depthThreshold, o.normalThreshold, o.colorThreshold);
     glUniform1i(Uniform(outline_, "uDepthNormals"), settings.depthNormals ? 1 : 0);
+    // The pass reads the scene's depth, which the post target holds as its depth buffer for
+    // the passes after it: detached meanwhile, as WebGL refuses any draw that could read a
+    // texture the framebuffer writes (the outline writes no depth, so the frame is the same).
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     glBindVertexArray(emptyVao_.Id());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     Count(1, 1);
+    for (int i = 2; i >= 0; --i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targets_.depth.Id(), 0);
 }
 
 void SceneRenderer::DrawSprites(const DrawList& list) {
