@@ -65,20 +65,24 @@ std::vector<std::string> UpwardIncludes(const std::string& file, std::istream& s
 // Backend headers and the only folders that may include them.
 struct Backend {
     std::regex header;
-    std::string folder;
+    std::vector<std::string> places;  // folders, or one file
 };
 
 std::vector<std::string> MisplacedBackendIncludes(const std::string& file, std::istream& source) {
     static const std::vector<Backend> kBackends = {
-        {std::regex(R"(^(bt\w+\.h|LinearMath/|BulletCollision/|BulletDynamics/))"), "platform/physics/detail/"},
-        {std::regex(R"(^(SDL|GL/|GLES|EGL/|KHR/))"), "platform/render/gl/"},
+        {std::regex(R"(^(bt\w+\.h|LinearMath/|BulletCollision/|BulletDynamics/))"), {"platform/physics/detail/"}},
+        {std::regex(R"(^(SDL|GL/|GLES|EGL/|KHR/))"), {"platform/render/gl/"}},
+        // The browser: its display and input, and the page's entry that drives the frames.
+        {std::regex(R"(^emscripten)"), {"platform/render/web/", "app/WebMain.cpp"}},
     };
     std::vector<std::string> problems;
     for (const Include& inc : QuotedIncludes(source, kSystemInclude))
         for (const Backend& backend : kBackends)
-            if (std::regex_search(inc.target, backend.header) && !file.starts_with(backend.folder))
+            if (std::regex_search(inc.target, backend.header) &&
+                std::none_of(backend.places.begin(), backend.places.end(),
+                             [&](const std::string& place) { return file.starts_with(place); }))
                 problems.push_back(file + ":" + std::to_string(inc.line) + ": includes <" + inc.target +
-                                   ">, which only " + backend.folder + " may");
+                                   ">, which only " + backend.places.front() + " may");
     return problems;
 }
 
@@ -150,6 +154,9 @@ TEST(Layering, ChecksCatchPlantedFaults) {
         {"platform/physics/detail/WorldImpl.h", "#include <btBulletDynamicsCommon.h>", false, false},
         {"platform/render/Camera.cpp", "#include <SDL.h>", false, true},
         {"platform/render/gl/Gl.h", "#include <GL/glcorearb.h>", false, false},
+        {"platform/render/web/Display.cpp", "#include <emscripten/html5.h>", false, false},
+        {"app/WebMain.cpp", "#include <emscripten.h>", false, false},
+        {"core/GameManager.cpp", "#include <emscripten.h>", false, true},
     };
     for (const Case& c : cases) {
         std::istringstream a(c.line), b(c.line);
