@@ -96,7 +96,8 @@ async function touchAndDraw(browser) {
 }
 
 async function savedProgressOutlivesAReload(browser) {
-  // The autoplayer plays a level to its end; the coins it earned must be there after a reload.
+  // The autoplayer wins a level and presses next level; after a reload the next level starts
+  // with the coins it earned.
   const page = await open(browser, url + "?autoplay=1");
   const before = await waitStatus(page, (x) => x.scene !== "" && x.frames > 0, "the page starts");
   if (!before) return;
@@ -104,15 +105,17 @@ async function savedProgressOutlivesAReload(browser) {
     "the autoplayed level is won and pays coins", 240000);
   if (!done) return;
   await page.screenshot({ path: path.join(shots, "3-won.png") });
+  if (!await waitStatus(page, (x) => x.level === before.level + 1, "next level is pressed and saved", 60000)) return;
   // Saving to IndexedDB ends later than the write; wait for it.
   await page.waitForFunction(() => window.Module.herdlineSaves > 0 && !window.Module.herdlineSaving(), { timeout: 20000 });
   const kept = await status(page);
   await page.reload();
-  const again = await waitStatus(page, (x) => x.frames > 0, "the reloaded page starts");
+  const again = await waitStatus(page, (x) => x.scene === "Level" + kept.level,
+    "the reloaded page starts in level " + kept.level);
   if (!again) return;
-  check(again.coins === kept.coins && again.level === kept.level,
-    "after a reload the saved progress is kept (coins " + kept.coins + " -> " + again.coins + ", level " +
-    kept.level + " -> " + again.level + ")");
+  check(again.coins === kept.coins && again.level === kept.level && kept.level === before.level + 1,
+    "after a reload the next level starts with the coins kept (coins " + kept.coins + " -> " + again.coins +
+    ", level " + before.level + " -> " + again.level + ", scene " + again.scene + ")");
   await page.close();
 }
 
