@@ -1,14 +1,15 @@
 // The browser build's page in the installed Chromium, driven through the DevTools protocol:
 // a finger presses the start button and draws a line that becomes wall pieces; progress
 // the game saved is still there after a reload; a hidden page stops the game's clock.
-// Usage: node PageTest.js URL SCREENSHOT_DIR   (scripts/web-test serves the page and runs it)
+// Usage: node PageTest.js URL SCREENSHOT_DIR [DESKTOP_PNG]   (scripts/web-test serves the page and runs it;
+// DESKTOP_PNG is the desktop's headless picture of the pre-game screen, beside it DESKTOP-late.png)
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-const [url, shots] = process.argv.slice(2);
+const [url, shots, desktopPicture] = process.argv.slice(2);
 const CHROMIUM = "/usr/bin/chromium";
 const ARGS = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -51,11 +52,54 @@ async function open(browser, address) {
   return page;
 }
 
+// The share of 30-pixel cells whose mean colour is within `tolerance` (0..255 per channel) in two
+// pictures of one size: a coarse look that holds what sits where, not the pixels themselves.
+async function sameLayoutShare(page, fileA, fileB, tolerance = 24) {
+  const urls = [fileA, fileB].map((f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64"));
+  return page.evaluate(async (urls, tolerance) => {
+    const cells = async (u) => {
+      const img = new Image();
+      img.src = u;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, img.height).data;
+      const n = 30, out = [];
+      for (let y = 0; y + n <= img.height; y += n)
+        for (let x = 0; x + n <= img.width; x += n) {
+          const m = [0, 0, 0];
+          for (let j = 0; j < n; j++)
+            for (let i = 0; i < n; i++)
+              for (let k = 0; k < 3; k++) m[k] += d[((y + j) * img.width + x + i) * 4 + k];
+          out.push(m.map((v) => v / (n * n)));
+        }
+      return { w: img.width, h: img.height, out };
+    };
+    const [a, b] = [await cells(urls[0]), await cells(urls[1])];
+    if (a.w !== b.w || a.h !== b.h) return 0;
+    let same = 0;
+    a.out.forEach((m, i) => { if (m.every((v, k) => Math.abs(v - b.out[i][k]) <= tolerance)) same++; });
+    return same / a.out.length;
+  }, urls, tolerance);
+}
+
 async function touchAndDraw(browser) {
   const page = await open(browser, url);
   let s = await waitStatus(page, (x) => x.buttons && x.buttons.StartButton, "the pre-game screen shows its start button");
   if (!s) return;
+  // Once the crowd has gathered (within its first second), the pre-game picture is the
+  // desktop's of the same scene: crowd, the gate's number and the start text in the same places.
+  await new Promise((r) => setTimeout(r, 2500));
   await page.screenshot({ path: path.join(shots, "1-pre-game.png") });
+  if (desktopPicture) {
+    const share = await sameLayoutShare(page, path.join(shots, "1-pre-game.png"), desktopPicture);
+    const flipped = await sameLayoutShare(page, path.join(shots, "1-pre-game.png"), desktopPicture.replace(/\.png$/, "-late.png"));
+    check(share >= 0.97 && flipped < 0.97,
+      "the pre-game picture matches the desktop's (" + (100 * share).toFixed(1) + "% of cells alike; " +
+      (100 * flipped).toFixed(1) + "% against a later frame of play)");
+  }
+  s = await status(page);
   check(s.started === false && s.wallsPlaced === 0, "nothing is played before the start tap");
   const start = await toPage(page, s, s.buttons.StartButton);
   await page.touchscreen.tap(start.x, start.y);
