@@ -243,6 +243,7 @@ int RunSim(SimOptions& options) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
+    if (input && !input->OutOfOrder().empty()) std::fprintf(stderr, "herdline sim: warning: %s\n", input->OutOfOrder().c_str());
     host->GetRuntime().SetScreenSize(glm::vec2(options.render.screen));
     std::unique_ptr<RenderSession> rendering;
     if (options.render.WritesFrames()) {
@@ -294,6 +295,10 @@ int RunSim(SimOptions& options) {
         if (code == 0 && options.stopOnResult && !report.ResultFrame() && !host->GetRuntime().Failed())
             std::fprintf(stderr, "herdline sim: --stop-on-result: no result after %lld frames; the run ended there\n",
                          host->GetRuntime().GetTime().FrameCount());
+        if (const std::string unplayed = input && code == 0 ? input->Unplayed(host->GetRuntime().GetTime().FrameCount())
+                                                             : std::string();
+            !unplayed.empty())
+            std::fprintf(stderr, "herdline sim: warning: %s\n", unplayed.c_str());
         if (host->GetRuntime().Failed()) code = 1;  // the problems are in the log already
         if (rendering && !ReportRendering(*rendering, report)) code = 1;
         if (options.report && !WriteReport(*options.report, report.ToJson(options.fps))) code = code ? code : 1;

@@ -91,7 +91,9 @@ std::vector<std::string> CheckFile(const fs::path& file, const Project& project,
                                    SceneChecker& checker) {
     if (IsInputScript(file)) {
         std::string error;
-        if (!InputScript::Load(file, error)) return {error};
+        std::optional<InputScript> script = InputScript::Load(file, error);
+        if (!script) return {error};
+        if (!script->OutOfOrder().empty()) return {script->OutOfOrder()};
         return {};
     }
     nlohmann::json doc;

@@ -110,6 +110,11 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
                 action.screen = pixel;
             }
         }
+        // Still played in frame order; a designer who wrote them otherwise hears of it.
+        if (!script.actions_.empty() && action.frame < script.actions_.back().frame && script.outOfOrder_.empty())
+            script.outOfOrder_ = where + ": frame " + std::to_string(action.frame) + " comes after frame " +
+                                 std::to_string(script.actions_.back().frame) + " of the entry before it; actions run "
+                                 "in frame order";
         script.actions_.push_back(action);
         return true;
     };
@@ -121,6 +126,17 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
                      [](const Action& a, const Action& b) { return a.frame < b.frame; });
     script.fileName_ = name;
     return script;
+}
+
+std::string InputScript::Unplayed(long long framesRun) const {
+    auto first = std::lower_bound(actions_.begin(), actions_.end(), framesRun,
+                                  [](const Action& a, long long f) { return a.frame < f; });
+    if (first == actions_.end()) return {};
+    const auto count = actions_.end() - first;
+    return fileName_ + ": [" + std::to_string(first->entry) + "]: " +
+           (count == 1 ? std::string("its action") : std::to_string(count) + " actions from it on") + " (frame " +
+           std::to_string(first->frame) + ") come after the run's last frame " + std::to_string(framesRun - 1) +
+           " and were not applied";
 }
 
 bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) const {

@@ -50,10 +50,16 @@ public:
     bool Feed(Runtime& runtime, long long frame, std::string& error) const;
 
     const std::vector<Action>& Actions() const { return actions_; }
+    // The first entry whose frame is lower than the one before it ("" when all are in order):
+    // such a script still plays, in frame order.
+    const std::string& OutOfOrder() const { return outOfOrder_; }
+    // One line for the actions a run of `framesRun` frames never reached; "" when it reached all.
+    std::string Unplayed(long long framesRun) const;
 
 private:
     std::vector<Action> actions_;  // in frame order
     std::string fileName_;
+    std::string outOfOrder_;
     mutable ScreenClicker startClicker_;  // a start press releases on the next frame
 };
 

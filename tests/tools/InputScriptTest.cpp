@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -147,6 +148,34 @@ TEST_F(InputScriptTest, TheSimStopsWithExitCodeOneOnAClickThatFindsNoElement) {
               std::string::npos)
         << run.output;
     EXPECT_EQ(ReadJson(dir.Path() / "r.json")["frames"], 5) << "the report keeps the frames that ran";
+}
+
+// Entries out of frame order still play in frame order, and actions past the run's end never
+// play: each is one line, a problem for validate, a warning for sim, which still runs.
+TEST_F(InputScriptTest, EntriesOutOfOrderAndPastTheRunAreSaidInOneLine) {
+    const auto scene = WriteFile(dir, "clicks.json", ClickScene(false));
+    const auto script = WriteFile(dir, "late_input.json",
+                                  json::array({{{"frame", 2}, {"click", "Start"}},
+                                               {{"frame", 20}, {"down", {540, 960}}},
+                                               {{"frame", 6}, {"up", true}},
+                                               {{"frame", 30}, {"up", true}}}));
+    const std::string order = script.string() + ": [2]: frame 6 comes after frame 20 of the entry before it; actions "
+                                                "run in frame order";
+    RunResult checked = RunHerdline("validate " + script.string());
+    EXPECT_EQ(checked.exitCode, 1);
+    EXPECT_EQ(OutputLines(checked.output), ValidateOutputFor(script, {order.substr(script.string().size() + 2)}));
+
+    RunResult run = RunHerdline("sim --frames 10 --data-dir " + (dir.Path() / "data").string() + " --scene " +
+                                scene.string() + " --input " + script.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> lines = OutputLines(run.output);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "herdline sim: warning: " + order), lines.end()) << run.output;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "herdline sim: warning: " + script.string() +
+                            ": [1]: 2 actions from it on (frame 20) come after the run's last frame 9 and were not "
+                            "applied"),
+              lines.end())
+        << run.output;
 }
 
 }  // namespace
