@@ -55,42 +55,34 @@ add_link_options(-fexceptions)
 
 # The survey: every game and platform source (the SDL + OpenGL backend aside) compiled to an object
 # file with em++, no link. `scripts/web-build survey` builds it and groups what fails by cause.
-file(GLOB_RECURSE HERDLINE_WEB_SURVEY_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp
-  src/presentation/*.cpp src/tools/*.cpp src/app/*.cpp)
-list(FILTER HERDLINE_WEB_SURVEY_SOURCES EXCLUDE REGEX "/src/platform/render/gl/")
-add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_WEB_SURVEY_SOURCES})
+include(cmake/Sources.cmake)
+add_library(herdline_web_survey OBJECT EXCLUDE_FROM_ALL ${HERDLINE_PLATFORM_SOURCES} ${HERDLINE_BROWSER_BACKEND_SOURCES}
+            ${HERDLINE_GAME_SOURCES} ${HERDLINE_TOOLS_SOURCES} ${HERDLINE_APP_SOURCES} src/app/WebMain.cpp)
 target_include_directories(herdline_web_survey PRIVATE src)
 target_link_libraries(herdline_web_survey PRIVATE herdline_web_headers herdline_web_bullet)
 # What the native build compiles into the executable's library; in the browser the assets are
 # the preloaded /assets folder.
 set(HERDLINE_WEB_APP_DEFINITIONS HERDLINE_ASSETS_DIR="/assets" HERDLINE_VERSION="${PROJECT_VERSION}"
     HERDLINE_BUILD_DIR="/" HERDLINE_INSTALLED_ASSETS="../assets")
-target_compile_definitions(herdline_web_survey PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS})
+target_compile_definitions(herdline_web_survey PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS}
+                           HERDLINE_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
 
 # The game's libraries, as the native build has them, from the same sources; the browser
 # backend (render/web) stands in for the SDL window (render/gl/Display.cpp).
-file(GLOB_RECURSE HERDLINE_WEB_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-list(FILTER HERDLINE_WEB_PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/render/gl/Display\\.cpp$")
-add_library(herdline_web_platform STATIC ${HERDLINE_WEB_PLATFORM_SOURCES})
+add_library(herdline_web_platform STATIC ${HERDLINE_PLATFORM_SOURCES} ${HERDLINE_BROWSER_BACKEND_SOURCES})
 target_include_directories(herdline_web_platform PUBLIC src)
 target_link_libraries(herdline_web_platform PUBLIC herdline_web_headers PRIVATE herdline_web_bullet)
 # The font is packed with the assets (see HERDLINE_WEB_FILE_FLAGS).
 target_compile_definitions(herdline_web_platform PRIVATE HERDLINE_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
 
-file(GLOB_RECURSE HERDLINE_WEB_GAME_SOURCES CONFIGURE_DEPENDS
-  src/core/*.cpp src/crowd/*.cpp src/drawing/*.cpp src/level/*.cpp src/presentation/*.cpp)
-add_library(herdline_web_game STATIC ${HERDLINE_WEB_GAME_SOURCES})
+add_library(herdline_web_game STATIC ${HERDLINE_GAME_SOURCES})
 target_link_libraries(herdline_web_game PUBLIC herdline_web_platform)
 
-file(GLOB HERDLINE_WEB_TOOLS_SOURCES CONFIGURE_DEPENDS src/tools/*.cpp)
-add_library(herdline_web_tools STATIC ${HERDLINE_WEB_TOOLS_SOURCES})
+add_library(herdline_web_tools STATIC ${HERDLINE_TOOLS_SOURCES})
 target_link_libraries(herdline_web_tools PUBLIC herdline_web_game)
 
 # The executable's library without its command-line entry; WebMain.cpp is the page's.
-file(GLOB HERDLINE_WEB_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(FILTER HERDLINE_WEB_APP_SOURCES EXCLUDE REGEX ".*/(main|WebMain)\\.cpp$")
-add_library(herdline_web_app STATIC ${HERDLINE_WEB_APP_SOURCES})
+add_library(herdline_web_app STATIC ${HERDLINE_APP_SOURCES})
 target_link_libraries(herdline_web_app PUBLIC herdline_web_tools)
 target_compile_definitions(herdline_web_app PRIVATE ${HERDLINE_WEB_APP_DEFINITIONS})
 
@@ -114,28 +106,23 @@ set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS}
 # An asset that changes packs herdline.data again.
 file(GLOB_RECURSE HERDLINE_WEB_ASSET_FILES CONFIGURE_DEPENDS "${HERDLINE_WEB_ASSETS}/*")
 
+# A program linked as herdline.js (+ .wasm, .data) into `dir`, beside a copy of our page.
+function(herdline_web_page target dir)
+  target_link_options(${target} PRIVATE ${HERDLINE_WEB_LINK_FLAGS} ${ARGN})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME herdline SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
+  add_custom_command(OUTPUT "${dir}/index.html"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${dir}/index.html"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+  add_custom_target(${target}_page ALL DEPENDS "${dir}/index.html")
+endfunction()
+
 add_executable(herdline_web src/app/WebMain.cpp)
 target_link_libraries(herdline_web PRIVATE herdline_web_app)
-target_link_options(herdline_web PRIVATE ${HERDLINE_WEB_LINK_FLAGS}
-    "SHELL:--preload-file ${HERDLINE_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
-set_target_properties(herdline_web PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
-                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PAGE}")
-set_property(TARGET herdline_web APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
-add_custom_command(OUTPUT "${HERDLINE_WEB_PAGE}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PAGE}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
-add_custom_target(herdline_web_page ALL DEPENDS "${HERDLINE_WEB_PAGE}/index.html")
+herdline_web_page(herdline_web "${HERDLINE_WEB_PAGE}" "SHELL:--preload-file ${HERDLINE_WEB_FONT}@/fonts/DejaVuSans-Bold.ttf")
 
 # The probe (web/probe): the link flags and the browser pieces the game uses, on their own,
 # in build/web/probe with the same page (scripts/web-build check).
-set(HERDLINE_WEB_PROBE_PAGE "${CMAKE_BINARY_DIR}/probe")
 add_executable(herdline_web_probe web/probe/WebProbe.cpp)
 target_link_libraries(herdline_web_probe PRIVATE herdline_web_headers herdline_web_bullet)
-target_link_options(herdline_web_probe PRIVATE ${HERDLINE_WEB_LINK_FLAGS})
-set_target_properties(herdline_web_probe PROPERTIES OUTPUT_NAME herdline SUFFIX ".js"
-                      RUNTIME_OUTPUT_DIRECTORY "${HERDLINE_WEB_PROBE_PAGE}")
-set_property(TARGET herdline_web_probe APPEND PROPERTY LINK_DEPENDS ${HERDLINE_WEB_ASSET_FILES})
-add_custom_command(OUTPUT "${HERDLINE_WEB_PROBE_PAGE}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${HERDLINE_WEB_PROBE_PAGE}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
-add_custom_target(herdline_web_probe_page ALL DEPENDS "${HERDLINE_WEB_PROBE_PAGE}/index.html")
+herdline_web_page(herdline_web_probe "${CMAKE_BINARY_DIR}/probe")
