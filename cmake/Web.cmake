@@ -72,11 +72,14 @@ target_compile_definitions(herdline_web_survey PRIVATE ${HERDLINE_WEB_APP_DEFINI
 add_library(herdline_web_platform STATIC ${HERDLINE_PLATFORM_SOURCES} ${HERDLINE_BROWSER_BACKEND_SOURCES})
 target_include_directories(herdline_web_platform PUBLIC src)
 target_link_libraries(herdline_web_platform PUBLIC herdline_web_headers PRIVATE herdline_web_bullet)
-# The font is packed with the assets (see HERDLINE_WEB_FILE_FLAGS).
+# The font is packed with the assets (see HERDLINE_WEB_FILE_FLAGS): DejaVu Sans Bold from
+# fonts-dejavu-core, under the DejaVu fonts licence (the text: /usr/share/doc/fonts-dejavu-core/copyright;
+# see LICENSE).
 target_compile_definitions(herdline_web_platform PRIVATE HERDLINE_FONT_FILE="/fonts/DejaVuSans-Bold.ttf")
 
 add_library(herdline_web_game STATIC ${HERDLINE_GAME_SOURCES})
 target_link_libraries(herdline_web_game PUBLIC herdline_web_platform)
+target_compile_definitions(herdline_web_game PUBLIC HERDLINE_VERSION="${PROJECT_VERSION}")
 
 add_library(herdline_web_tools STATIC ${HERDLINE_TOOLS_SOURCES})
 target_link_libraries(herdline_web_tools PUBLIC herdline_web_game)

@@ -46,6 +46,23 @@ std::string CheckArguments(std::string_view command, const std::vector<std::stri
     return found->parse(cl) ? std::string() : cl.Error();
 }
 
+std::string TakeCommandName(std::vector<std::string>& args, std::string& misplaced) {
+    std::size_t at = 0;
+    while (at < args.size() && args[at] == "--assets") at += 2;  // the one option that may stand first
+    if (at < args.size() && !args[at].starts_with("-")) {
+        std::string name = args[at];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(at));
+        return name;
+    }
+    for (std::size_t i = at; i < args.size(); ++i)
+        if (FindCommand(args[i]) && args[i] != Commands().front().name) {
+            misplaced = "herdline: the command '" + args[i] + "' must come before its options: herdline " + args[i] +
+                        " [options] (only --assets DIR may stand before it)";
+            break;
+        }
+    return std::string(Commands().front().name);
+}
+
 std::string TopLevelHelp() {
     std::string names, lines;
     for (const Command& command : Commands()) {
@@ -54,7 +71,8 @@ std::string TopLevelHelp() {
                           command.summary.data());
     }
     return "usage: herdline [" + names + "] [options]\n\n" + lines +
-           "\nEach command takes --help, --version and --assets DIR (the game's assets folder).\n"
+           "\nEach command takes --help, --version and --assets DIR (the game's assets folder);\n"
+           "--assets DIR may also stand before the command.\n"
            "`herdline --version` prints the version.\n";
 }
 

@@ -46,6 +46,12 @@ int RunCommand(const Command& command, const std::vector<std::string>& args);
 // line the command would print. Nothing is opened, run or written.
 std::string CheckArguments(std::string_view command, const std::vector<std::string>& args);
 
+// Takes the command's name out of the executable's arguments: the first one unless
+// it is an option, or the one after the leading --assets DIR (`herdline --assets
+// DIR sim` is `herdline sim --assets DIR`); the default (play) when none is given.
+// A command named after other options sets `misplaced` to the line that says so.
+std::string TakeCommandName(std::vector<std::string>& args, std::string& misplaced);
+
 // What `herdline --help` prints: the usage line and one line per command.
 std::string TopLevelHelp();
 

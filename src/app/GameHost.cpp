@@ -69,7 +69,12 @@ std::string GameHost::LevelProblem(int level) const {
 
 bool GameHost::Start(const StartPoint& start, std::string& error) {
     if (!start.sceneFile.empty()) {
-        if (!fs::is_regular_file(start.sceneFile)) {
+        std::error_code ec;
+        if (fs::is_directory(start.sceneFile, ec)) {
+            error = start.sceneFile.string() + ": cannot be read: is a folder (give a scene file)";
+            return false;
+        }
+        if (!fs::is_regular_file(start.sceneFile, ec)) {
             error = start.sceneFile.string() + ": no such scene file";
             return false;
         }

@@ -44,6 +44,7 @@ struct PlayOptions : OpeningOptions {
     bool headless = false;
     bool autoplay = false;
     std::int32_t seed = 1;
+    bool seedGiven = false;
     std::optional<std::filesystem::path> dataDir;
     RenderOptions render;
 };
@@ -64,15 +65,17 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
         else if (arg == "--autoplay") o.autoplay = true;
         else if (arg == "--seed") {
             if (auto v = cl.Integer(arg, 0, INT32_MAX)) o.seed = static_cast<std::int32_t>(*v);
-        }
-        else if (arg == "--data-dir") {
+            o.seedGiven = true;
+        } else if (arg == "--data-dir") {
             if (auto v = cl.Value(arg)) o.dataDir = *v;
-        } else if (!ParsePlayRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
+        } else if (!ParseRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
             cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
     if (!cl.Failed() && !o.start.sceneFile.empty() && o.start.level) cl.Fail("give --scene or --level, not both");
     if (cl.Failed()) return std::nullopt;
+    // A play that writes screenshots ends once the last one is written.
+    if (auto last = LastScreenshotFrame(o.render)) o.render.stopAfterFrames = *last + 1;
     return o;
 }
 
@@ -91,8 +94,11 @@ int RunPlay(PlayOptions& options) {
         return 1;
     }
     if (!options.headless) {
-        if (auto window = RenderSession::Open(host->GetRuntime(), options.render, false, error))
+        if (auto window = RenderSession::Open(host->GetRuntime(), options.render, false, error)) {
+            if (options.seedGiven && !options.autoplay)
+                std::fprintf(stderr, "herdline play: warning: --seed has no effect in the window without --autoplay\n");
             return RunWindowedPlay(*host, *window, options.autoplay ? std::optional<std::int32_t>(options.seed) : std::nullopt);
+        }
         if (options.seconds)
             std::printf("herdline play: %s; running headless for %s s of game time instead\n", error.c_str(),
                         ShortNumber(*options.seconds).c_str());

@@ -86,7 +86,7 @@ int Finish(Runtime& runtime, const RenderSession* rendering) {
         return 1;
     }
     for (const std::string& missed : rendering->Capture().Missed()) {
-        std::fprintf(stderr, "herdline play: --screenshot-after: %s\n", missed.c_str());
+        std::fprintf(stderr, "herdline play: --screenshot: %s\n", missed.c_str());
         code = 1;
     }
     return code;
@@ -157,6 +157,8 @@ int RunHeadlessPlay(GameHost& host, const RenderOptions& render, std::optional<d
         if (toResults && !stopAt && log.Results() >= kHeadlessCampaignLevels)
             stopAt = i + Autoplayer::kFramesAfterResult + 3;
     }
+    // A scene that failed to load has said why in the log; counting results would bury it.
+    if (runtime.Failed()) return Finish(runtime, rendering.get());
     if (toResults && log.Results() < kHeadlessCampaignLevels)
         std::printf("herdline play: %d of %d level results within %s s of game time\n", log.Results(),
                     kHeadlessCampaignLevels, ShortNumber(length).c_str());

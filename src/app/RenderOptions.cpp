@@ -1,5 +1,6 @@
 #include "app/RenderOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "app/CommandLine.h"
@@ -8,32 +9,33 @@
 
 namespace herd {
 
-const char* const kSimRenderHelp = R"(  --screen WxH      the virtual screen in pixels (default 1080x1920, portrait);
-                    frames are drawn at this size
-  --capture DIR     draw every frame headless and write it to DIR/frame_NNNNNN.png
-                    (NNNNNN is the frame number, from 0); DIR is created
-  --capture-every K with --capture, write only frames whose number is a multiple of K
-  --screenshot FRAME=FILE
-                    write frame number FRAME to FILE (PNG); may be repeated
-                    Drawing happens only when one of these asks for frames; the
-                    report then gains "render": {drawCalls, triangles}, each the
-                    largest of any frame.
-  --shadow-resolution N
-                    shadow maps of N x N texels for this run (64 to 8192), or 0
-                    for none (persons keep their blob shadows); the default
-                    comes from project.json's render.shadows
-)";
+// The lines both commands share, after each one's own --size line.
+#define HERDLINE_RENDER_HELP_TAIL \
+    "  --capture DIR     write every drawn frame to DIR/frame_NNNNNN.png (NNNNNN is the\n" \
+    "                    frame number, from 0); DIR is created\n" \
+    "  --capture-every K with --capture, write only frames whose number is a multiple of K\n" \
+    "  --screenshot FRAME=FILE\n" \
+    "                    write frame number FRAME to FILE (PNG); may be repeated\n" \
+    "  --shadow-resolution N\n" \
+    "                    shadow maps of N x N texels for this run (64 to 8192), or 0\n" \
+    "                    for none (persons keep their blob shadows); the default\n" \
+    "                    comes from project.json's render.shadows\n" \
+    "  --screen WxH, --screenshot-after N FILE\n" \
+    "                    older spellings, still read: --screen is --size, and\n" \
+    "                    --screenshot-after N FILE is --screenshot N-1=FILE\n"
 
-const char* const kPlayRenderHelp = R"(  --size WxH        the window's size in pixels (default 540x960)
-  --capture DIR     write every drawn frame to DIR/frame_NNNNNN.png; DIR is created
-  --capture-every K with --capture, write only frames whose number is a multiple of K
-  --screenshot-after N FILE
-                    run N frames, write the last one to FILE (PNG) and exit
-  --shadow-resolution N
-                    shadow maps of N x N texels for this run (64 to 8192), or 0
-                    for none (persons keep their blob shadows); the default
-                    comes from project.json's render.shadows
-)";
+const char* const kSimRenderHelp =
+    "  --size WxH        the virtual screen in pixels (default 1080x1920, portrait);\n"
+    "                    frames are drawn at this size\n" HERDLINE_RENDER_HELP_TAIL
+    "                    Drawing happens only when --capture or --screenshot asks for\n"
+    "                    frames; the report then gains \"render\": {drawCalls, triangles},\n"
+    "                    each the largest of any frame.\n";
+
+const char* const kPlayRenderHelp =
+    "  --size WxH        the window's size in pixels (default 540x960)\n" HERDLINE_RENDER_HELP_TAIL
+    "                    With --screenshot, play ends once its last screenshot is written.\n";
+
+#undef HERDLINE_RENDER_HELP_TAIL
 
 namespace {
 
@@ -90,10 +92,10 @@ RenderSettings ApplyRenderOptions(RenderSettings settings, const RenderOptions& 
     return settings;
 }
 
-bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
+bool ParseRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
     if (arg == "--capture" || arg == "--capture-every") {
         ParseCapture(arg, cl, o);
-    } else if (arg == "--screen") {
+    } else if (arg == "--size" || arg == "--screen") {
         if (auto size = ParseSize(cl, arg)) o.screen = *size;
     } else if (arg == "--shadow-resolution") {
         ParseShadowResolution(arg, cl, o);
@@ -107,30 +109,22 @@ bool ParseSimRenderOption(const std::string& arg, CommandLine& cl, RenderOptions
             return true;
         }
         o.screenshots.push_back({*frame, text->substr(eq + 1)});
+    } else if (arg == "--screenshot-after") {
+        auto frames = cl.Integer(arg, 1, 100'000'000);
+        if (!frames) return true;
+        auto file = cl.Value(arg);
+        if (!file) return true;
+        o.screenshots.push_back({*frames - 1, *file});
     } else {
         return false;
     }
     return true;
 }
 
-bool ParsePlayRenderOption(const std::string& arg, CommandLine& cl, RenderOptions& o) {
-    if (arg == "--capture" || arg == "--capture-every") {
-        ParseCapture(arg, cl, o);
-    } else if (arg == "--size") {
-        if (auto size = ParseSize(cl, arg)) o.screen = *size;
-    } else if (arg == "--shadow-resolution") {
-        ParseShadowResolution(arg, cl, o);
-    } else if (arg == "--screenshot-after") {
-        auto frames = cl.Integer(arg, 1, 100'000'000);
-        if (!frames) return true;
-        auto file = cl.Value(arg);
-        if (!file) return true;
-        o.stopAfterFrames = *frames;
-        o.screenshots.push_back({*frames - 1, *file});
-    } else {
-        return false;
-    }
-    return true;
+std::optional<long long> LastScreenshotFrame(const RenderOptions& o) {
+    std::optional<long long> last;
+    for (const ScreenshotRequest& shot : o.screenshots) last = last ? std::max(*last, shot.frame) : shot.frame;
+    return last;
 }
 
 void CheckRenderOptions(CommandLine& cl, const RenderOptions& o) {

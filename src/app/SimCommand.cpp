@@ -90,6 +90,7 @@ struct SimOptions : OpeningOptions {
     std::optional<fs::path> input;
     bool autoplay = false;
     std::int32_t seed = 1;
+    bool seedGiven = false;
     std::optional<long long> stopOnResult;  // frames to run after the result
     RenderOptions render;
 };
@@ -126,11 +127,12 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             o.autoplay = true;
         } else if (arg == "--seed") {
             if (auto v = cl.Integer(arg, 0, INT32_MAX)) o.seed = static_cast<std::int32_t>(*v);
+            o.seedGiven = true;
         } else if (arg == "--stop-on-result") {
             // The count is optional: a following option (or nothing) keeps the default.
             o.stopOnResult = kDefaultFramesAfterResult;
             if (!cl.Done() && !IsOptionName(cl.Peek())) o.stopOnResult = cl.Integer(arg, 0, 100'000'000);
-        } else if (!ParseSimRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
+        } else if (!ParseRenderOption(arg, cl, o.render) && !ParseSharedOption(arg, cl, o.shared))
             cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
     if (!cl.Failed()) CheckRenderOptions(cl, o.render);
@@ -217,6 +219,8 @@ void PrintSummary(const nlohmann::json& report, double gameTime) {
 }
 
 int RunSim(SimOptions& options) {
+    if (options.seedGiven && !options.autoplay)
+        std::fprintf(stderr, "herdline sim: warning: --seed has no effect without --autoplay\n");
     std::string error;
     std::optional<fs::path> assets = FindAssetsDir(options.shared.assets, error);
     std::unique_ptr<TemporaryFolder> scratch;

@@ -26,12 +26,25 @@ Checks scene and template files against the fields of their components and
 against what each component needs of its object, children and scene, and prints
 one line per problem. A file whose top level is one object (no "objects" list)
 is checked as a template: its references start at its root, and checks of the
-whole scene (main camera, order) are skipped. With no files: every scene under
-assets/scenes and every template under assets/templates; files named
-*_input.json are checked as input scripts, and a project file (a top level
-with "scenes" and no "objects") as the project: how the game reads it, and
-that every scene of its build list reads. A scene whose checks fail still runs
-in sim and play.
+whole scene (main camera, order) are skipped. Files named *_input.json are
+checked as input scripts, and a project file (a top level with "scenes" and no
+"objects") as the project: how the game reads it, and that every scene of its
+build list reads. With no files: the assets folder's project.json, every scene
+under its scenes/ and every template under its templates/.
+
+A level is a scene of the build list after the logo and loading scenes
+(project.json "scenes" from its third entry): it must have a finish line.
+Other scenes (the samples) may leave it out; wherever a finish line stands, the
+track must reach beyond the end-of-level run a crowd of the whole person pool
+needs.
+
+Which problems stop a run: what the loader refuses (a file that cannot be read,
+bad JSON, an unknown key, component or template, a field's bad value, a
+reference to no object) stops sim and play from loading the scene (exit 1). The
+checks of what components expect (a crowd's children, the pool's templates, a
+level's finish line and room for its run, ...) do not: the scene still runs, and
+breaks as the line says. An input script's entries out of frame order or past
+the run's end are problems here and warnings in sim.
 
 %s  --help            this text
 
@@ -149,7 +162,8 @@ int RunValidate(ValidateOptions& options) {
     std::vector<std::string> problems;
     std::vector<std::string> templates;
     if (files.empty()) {
-        files = JsonFilesUnder(project.AssetsDir() / "scenes");
+        files.push_back(project.AssetsDir() / "project.json");
+        for (fs::path& scene : JsonFilesUnder(project.AssetsDir() / "scenes")) files.push_back(std::move(scene));
         for (const fs::path& t : JsonFilesUnder(project.TemplatesDir())) templates.push_back(t.stem().string());
     }
     SceneChecker checker(loader, project);

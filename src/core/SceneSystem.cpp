@@ -3,6 +3,7 @@
 #include "core/EventManager.h"
 #include "core/PreferenceManager.h"
 #include "core/SingleInstance.h"
+#include "platform/data/Project.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/runtime/Runtime.h"
@@ -17,6 +18,16 @@ int LevelSceneIndex(int level, int levelSceneCount) {
     long long offset = (static_cast<long long>(level) - 1) % levelSceneCount;
     if (offset < 0) offset += levelSceneCount;
     return kFirstLevelBuildIndex + static_cast<int>(offset);
+}
+
+bool IsLevelOfBuild(const Project& project, const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path checked = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::vector<BuildEntry>& build = project.BuildList();
+    for (std::size_t i = kFirstLevelBuildIndex; i < build.size(); ++i)
+        if (std::filesystem::weakly_canonical(build[i].file, ec) == checked && !ec) return true;
+    return false;
 }
 
 void SceneSystem::DeclareFields(FieldList<SceneSystem>& f) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "core/GameEnums.h"
 #include "platform/scene/Routine.h"
 #include "platform/scene/Component.h"
@@ -7,12 +9,18 @@
 
 namespace herd {
 
+class Project;
+
 // Build index of the first level scene; 0 is the logo scene, 1 the loading scene.
 inline constexpr int kFirstLevelBuildIndex = 2;
 
 // Level number -> build index, cycling through `levelSceneCount` level scenes and
 // extended below level 1 by the same cycle. -1 when there is no level scene.
 int LevelSceneIndex(int level, int levelSceneCount);
+
+// Whether `file` is one of the build list's level scenes (an entry from
+// kFirstLevelBuildIndex on): what validate holds to a level's rules.
+bool IsLevelOfBuild(const Project& project, const std::filesystem::path& file);
 
 // Moves the game from the logo scene through the loading scene to the level
 // scenes, and starts each level.

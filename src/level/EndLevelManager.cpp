@@ -5,6 +5,7 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "core/NumberFormat.h"
+#include "core/SceneSystem.h"
 #include "core/SingleInstance.h"
 #include "level/EndGameModuleCollider.h"
 #include "level/FinishLineCollider.h"
@@ -83,6 +84,13 @@ void EndLevelManager::DeclareFields(FieldList<EndLevelManager>& f) {
         .Add("multiplierIncreaseAmount", &EndLevelManager::multiplierIncreaseAmount)
         .Add("totalMultiplierEarned", &EndLevelManager::totalMultiplierEarned)
         .Add("multiplierSignColorGradient", &EndLevelManager::multiplierSignColorGradient);
+    f.Check([](const EndLevelManager&, CheckReport& report) {
+        // Samples may leave the line out; a level the game plays may not.
+        if (report.ChecksWholeScene() && !SceneHasFinishLine(report.GetScene()) &&
+            IsLevelOfBuild(report.GetProject(), report.File()))
+            report.Problem("the scene is a level of the build (project.json \"scenes\") but has no FinishLineCollider "
+                           "(the FinishLine template): the run never begins and the level never ends");
+    });
 }
 
 void EndLevelManager::OnCreated() {

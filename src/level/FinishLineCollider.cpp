@@ -1,11 +1,13 @@
 #include "level/FinishLineCollider.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/ConstantContainer.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
+#include "drawing/PoolManager.h"
 #include "level/EndLevelManager.h"
 #include "level/TrackLayout.h"
 #include "platform/physics/Collider.h"
@@ -23,19 +25,57 @@ bool SceneHolds(const Scene& scene) {
     return false;
 }
 
+// Where the farthest track ends (its origin plus its length); nullopt without a track.
+std::optional<float> FarthestTrackEnd(const Scene& scene) {
+    std::optional<float> farthest;
+    for (const TrackLayout* track : scene.FindAll<TrackLayout>()) {
+        const float end = track->GetTransform().Position().z + track->Length();
+        farthest = farthest ? std::max(*farthest, end) : end;
+    }
+    return farthest;
+}
+
+// The persons one module of the run uses up: its end-level blocks, each taking one.
+int BlocksPerModule(SceneObject& module) {
+    int blocks = 0;
+    for (const Collider* volume : module.GetComponentsInChildren<Collider>())
+        if (!volume->IsTrigger() && volume->Object().CompareTag(ConstantContainer::TagNames::END_LEVEL_OBJECT)) ++blocks;
+    return blocks;
+}
+
+// The run a crowd of the whole person pool needs must end on the track: a crowd that
+// reaches the end wall with persons left is never used up, and the level never ends.
+void ExpectRoomForTheRun(const Scene& scene, float trackEnd, CheckReport& report) {
+    const EndLevelManager* manager = scene.FindFirst<EndLevelManager>();
+    const PoolManager* pool = scene.FindFirst<PoolManager>();
+    if (!manager || !pool || !manager->spawnStart.Get() || !manager->endLevelObjectTemplate.IsSet()) return;
+    SceneObject* module = report.BuiltTemplate(manager->endLevelObjectTemplate.name);
+    const int blocks = module ? BlocksPerModule(*module) : 0;
+    if (blocks == 0 || pool->characterPoolSize <= 0) return;
+    const int modules = (pool->characterPoolSize + blocks - 1) / blocks;
+    const float start = manager->spawnStart->GetTransform().Position().z;
+    const float spacing = manager->columnBetweenDistance;
+    const float closing = start + spacing * static_cast<float>(modules - 1) + spacing * 0.5f;
+    if (closing > trackEnd)
+        report.Problem("the end-of-level run for the person pool's " + std::to_string(pool->characterPoolSize) +
+                       " persons (" + std::to_string(modules) + " modules of " + std::to_string(blocks) +
+                       " blocks, " + FormatNumber(spacing) + " m apart from z " + FormatNumber(start) +
+                       ") ends at z " + FormatNumber(closing) + ", beyond the track's end at z " +
+                       FormatNumber(trackEnd) + ": the crowd stops at the end wall with persons left and the "
+                       "level never ends (lengthen the track)");
+}
+
 // A line past the far end of every track is never crossed: the crowd stops at the end wall.
 void ExpectOnTheTrack(const FinishLineCollider& line, CheckReport& report) {
+    const std::optional<float> farthest = FarthestTrackEnd(report.GetScene());
+    if (!farthest) return;
     const float z = line.GetTransform().Position().z;
-    float farthest = 0.0f;
-    bool anyTrack = false;
-    for (const TrackLayout* track : report.GetScene().FindAll<TrackLayout>()) {
-        const float end = track->GetTransform().Position().z + track->Length();
-        farthest = anyTrack ? std::max(farthest, end) : end;
-        anyTrack = true;
+    if (z >= *farthest) {
+        report.Problem("lies at z " + FormatNumber(z) + ", at or beyond the track's end at z " +
+                       FormatNumber(*farthest) + ": the crowd never crosses it");
+        return;
     }
-    if (anyTrack && z >= farthest)
-        report.Problem("lies at z " + FormatNumber(z) + ", at or beyond the track's end at z " + FormatNumber(farthest) +
-                       ": the crowd never crosses it");
+    ExpectRoomForTheRun(report.GetScene(), *farthest, report);
 }
 
 }  // namespace

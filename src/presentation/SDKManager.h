@@ -18,7 +18,8 @@ std::string LevelProgressionName(int level);
 class SDKManager : public Component {
 public:
     static Handle<SDKManager> instance;
-    static constexpr const char* kBuildVersion = "1.6";
+    // The project's version (CMakeLists.txt), as `herdline --version` prints it.
+    static constexpr const char* kBuildVersion = HERDLINE_VERSION;
 
     void SetEvents(bool enable);
     void SceneStartSDKManager();

@@ -212,7 +212,8 @@ bool ReadTextFile(const std::filesystem::path& file, std::string& text, std::str
         return false;
     }
     if (!std::filesystem::is_regular_file(status)) {
-        error = name + ": cannot be read: not a regular file";
+        error = name + ": cannot be read: " +
+                (std::filesystem::is_directory(status) ? "is a folder" : "not a regular file");
         return false;
     }
     std::ifstream in(file, std::ios::binary);

@@ -34,6 +34,8 @@ public:
     void Problem(const std::string& what);
 
     bool ChecksWholeScene() const { return setup_.wholeScene; }
+    // The file being checked, as given.
+    const std::string& File() const { return setup_.file; }
     Scene& GetScene() const { return setup_.scene; }
     const Project& GetProject() const;
     std::string TypeName(const std::type_info& type) const;

@@ -73,7 +73,7 @@ TEST(JsonFile, OnlyRegularFilesAreRead) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::pair<fs::path, std::string> cases[] = {
         {fifo, fifo.string() + ": cannot be read: not a regular file"},
-        {dir.Path(), dir.Path().string() + ": cannot be read: not a regular file"},
+        {dir.Path(), dir.Path().string() + ": cannot be read: is a folder"},
         {dir.Path() / "none.json", (dir.Path() / "none.json").string() + ": cannot be read: No such file or directory"},
         {dir.Path() / (std::string(5000, 'a') + ".json"),
          ": cannot be read: File name too long"},
