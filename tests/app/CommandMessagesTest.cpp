@@ -37,6 +37,52 @@ TEST(CommandMessages, VersionIsOneLineFromTheTopAndFromEveryCommand) {
     }
 }
 
+TEST(CommandMessages, TheAssetsFolderMayStandBeforeTheCommandAndOtherOptionsMayNot) {
+    const fs::path level = AssetsDir() / "scenes" / "Level1.json";
+    RunResult before = RunHerdline("--assets " + AssetsDir().string() + " validate " + level.string());
+    EXPECT_EQ(before.exitCode, 0) << before.output;
+    EXPECT_EQ(before.output, "1 file checked, 0 problems\n");
+
+    RunResult misplaced = RunHerdline("--frames 3 sim");
+    EXPECT_EQ(misplaced.exitCode, 2);
+    EXPECT_EQ(misplaced.output, "herdline: the command 'sim' must come before its options: herdline sim [options] "
+                                "(only --assets DIR may stand before it)\n");
+}
+
+TEST(CommandMessages, AFolderGivenAsASceneSaysItIsAFolder) {
+    TempDir dir;
+    const std::string folder = dir.Path().string();
+    for (const std::string& args : {"sim --frames 1 --scene " + folder, "play --headless --scene " + folder,
+                                    "validate " + folder}) {
+        RunResult run = RunHerdline(args + (args.starts_with("validate") ? "" : " --data-dir " + folder));
+        EXPECT_EQ(run.exitCode, 1) << args;
+        EXPECT_NE(run.output.find(folder + ": cannot be read: is a folder"), std::string::npos) << run.output;
+        EXPECT_EQ(Lines(run.output), args.starts_with("validate") ? 2 : 1) << run.output;
+    }
+}
+
+TEST(CommandMessages, ASeedWithoutTheAutoplayerSaysItHasNoEffect) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.Path().string();
+    RunResult alone = RunHerdline("sim --frames 1 --seed 3" + data);
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_EQ(LinesWith(alone.output, "--seed"),
+              std::vector<std::string>{"herdline sim: warning: --seed has no effect without --autoplay"});
+    RunResult autoplayed = RunHerdline("sim --frames 1 --autoplay --seed 3" + data);
+    EXPECT_EQ(autoplayed.exitCode, 0) << autoplayed.output;
+    EXPECT_TRUE(LinesWith(autoplayed.output, "--seed").empty()) << autoplayed.output;
+}
+
+TEST(CommandMessages, PlayOfASceneThatFailsToLoadGivesItsReasonNotAResultCount) {
+    TempDir dir;
+    const fs::path scene = dir.Path() / "broken.json";
+    std::ofstream(scene) << "{\"name\": \"broken\", \"objects\": [{\"name\": \"A\", \"colour\": 1}]}";
+    RunResult run = RunHerdline("play --headless --scene " + scene.string() + " --data-dir " + dir.Path().string());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(LinesWith(run.output, scene.string() + ": A: colour: unknown key").size(), 1u) << run.output;
+    EXPECT_EQ(run.output.find("level results"), std::string::npos) << run.output;
+}
+
 TEST(CommandMessages, NumberRangesReadAsPlainFigures) {
     for (const char* args : {"sim --seconds -1", "play --seconds 2e6"}) {
         RunResult run = RunHerdline(args);

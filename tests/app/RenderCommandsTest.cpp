@@ -105,6 +105,27 @@ TEST_F(RenderCommands, SimWritesChosenScreenshotsAndDrawsNothingUnasked) {
     EXPECT_NE(late.output.find("frame 9"), std::string::npos) << late.output;
 }
 
+// One spelling for both commands; the older ones read the same.
+TEST_F(RenderCommands, SimAndPlayTakeSizeAndScreenshotAndTheOlderSpellingsAlike) {
+    const std::string scene = " --scene " + Showcase() + " --data-dir " + dir.Path().string();
+    const fs::path sim = dir.Path() / "sim.png", simOld = dir.Path() / "sim-old.png";
+    const fs::path play = dir.Path() / "play.png", playOld = dir.Path() / "play-old.png";
+    for (const std::string& args :
+         {" sim --frames 5 --size 135x240 --screenshot 4=" + sim.string(),
+          " sim --frames 5 --screen 135x240 --screenshot-after 5 " + simOld.string(),
+          " play --headless --size 135x240 --screenshot 4=" + play.string(),
+          " play --headless --screen 135x240 --screenshot-after 5 " + playOld.string()}) {
+        RunResult run = RunShell(Herdline() + args + scene);
+        ASSERT_EQ(run.exitCode, 0) << args << "\n" << run.output;
+        if (args.starts_with(" play")) {
+            EXPECT_NE(run.output.find("for 5 frames"), std::string::npos) << run.output;
+        }
+    }
+    const FrameImage first = Image(sim);
+    EXPECT_EQ(first.width, 135);
+    for (const fs::path& other : {simOld, play, playOld}) EXPECT_EQ(Image(other).rgba, first.rgba) << other;
+}
+
 TEST(RenderOptions, BadValuesNameTheOptionAndExitWithTwo) {
     const char* cases[][2] = {
         {"sim --screen 100", "--screen expects WIDTHxHEIGHT"},
@@ -115,6 +136,10 @@ TEST(RenderOptions, BadValuesNameTheOptionAndExitWithTwo) {
         {"sim --screenshot -1=a.png", "--screenshot expects FRAME=FILE"},
         {"sim --screenshot 3=", "--screenshot expects FRAME=FILE"},
         {"play --size 10000x100", "--size expects WIDTHxHEIGHT"},
+        {"sim --size 100", "--size expects WIDTHxHEIGHT"},
+        {"play --screen 8x8", "--screen expects WIDTHxHEIGHT"},
+        {"play --screenshot 3=", "--screenshot expects FRAME=FILE"},
+        {"sim --screenshot-after 0 a.png", "--screenshot-after expects a whole number"},
         {"play --screenshot-after 0 a.png", "--screenshot-after expects a whole number"},
         {"play --screenshot-after 5", "--screenshot-after needs a value"},
         {"play --seconds -3", "--seconds expects a number"},

@@ -165,10 +165,10 @@ TEST_F(SDKManagerTest, TheAnalyticsFileGetsOneJsonLinePerCall) {
     std::vector<json> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
     const std::vector<json> expected = {
-        {{"kind", "initialize"}, {"build", "1.6"}},
-        {{"kind", "initialize"}, {"build", "1.6"}},
-        {{"kind", "start"}, {"name", "Level_001"}, {"build", "1.6"}},
-        {{"kind", "fail"}, {"name", "Level_001"}, {"build", "1.6"}},
+        {{"kind", "initialize"}, {"build", HERDLINE_VERSION}},
+        {{"kind", "initialize"}, {"build", HERDLINE_VERSION}},
+        {{"kind", "start"}, {"name", "Level_001"}, {"build", HERDLINE_VERSION}},
+        {{"kind", "fail"}, {"name", "Level_001"}, {"build", HERDLINE_VERSION}},
     };
     EXPECT_EQ(lines, expected);
 }
