@@ -37,6 +37,8 @@ TEST(Install, AMovedInstallRunsFromAnywhereOnItsOwnAssetsOnly) {
     ASSERT_EQ(install.exitCode, 0) << install.output;
     ASSERT_TRUE(fs::is_regular_file(first / "bin/herdline"));
     ASSERT_TRUE(fs::is_regular_file(first / "share/herdline/assets/project.json"));
+    for (const char* doc : {"docs/LEVELS.md", "docs/TOOLS.md", "docs/images/play.png", "README.md", "LICENSE"})
+        EXPECT_TRUE(fs::is_regular_file(first / "share/herdline" / doc)) << doc << " is installed beside the assets";
     // Relocatable: the copy runs with the installed prefix gone.
     fs::copy(first, moved, fs::copy_options::recursive);
     fs::remove_all(first);

@@ -126,6 +126,27 @@ TEST_F(ValidateCommandTest, AProjectFileIsCheckedAsAProject) {
     }
 }
 
+// With no files it checks the assets folder's project file beside its scenes and templates.
+TEST_F(ValidateCommandTest, AnAssetsFolderIsCheckedWithItsProjectFile) {
+    const fs::path assets = dir.Path() / "assets";
+    fs::copy(AssetsDir(), assets, fs::copy_options::recursive);
+    RunResult sound = RunHerdline("validate --assets " + assets.string());
+    EXPECT_EQ(sound.exitCode, 0) << sound.output;
+
+    json project = ReadJson(assets / "project.json");
+    project["scenes"].push_back("scenes/Gone.json");
+    std::ofstream(assets / "project.json") << project.dump(1);
+    RunResult run = RunHerdline("validate --assets " + assets.string());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    const std::vector<std::string> lines = OutputLines(run.output);
+    ASSERT_EQ(lines.size(), 2u) << run.output;
+    EXPECT_EQ(lines[0], (assets / "project.json").string() + ": scenes[14]: " + (assets / "scenes/Gone.json").string() +
+                            ": cannot be read: No such file or directory");
+    std::string summary = OutputLines(sound.output).back();  // "N files checked, 0 problems"
+    summary.replace(summary.find("0 problems"), std::string("0 problems").size(), "1 problem");
+    EXPECT_EQ(lines[1], summary) << "the same files, the project among them";
+}
+
 TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
     struct Case {
         const char* what;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 const fs::path kRoot = HERDLINE_SOURCE_DIR;
 
 std::vector<fs::path> DocFiles() {
-    std::vector<fs::path> files{kRoot / "README.md"};
+    std::vector<fs::path> files{kRoot / "README.md", kRoot / "CONTRIBUTING.md", kRoot / "CHANGELOG.md"};
     for (const auto& entry : fs::directory_iterator(kRoot / "docs"))
         if (entry.path().extension() == ".md") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
