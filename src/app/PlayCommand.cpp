@@ -29,7 +29,8 @@ levels, and prints what happened: each level's result and coins.
   --headless        run headless even when a display is there
   --autoplay        in the window too, the autoplayer plays (a demo: its pointer
                     draws over frames as a finger would)
-  --seed N          the autoplayer's choices (default 1)
+  --seed N          the autoplayer's choices (default 1); in the window only with
+                    --autoplay (else it says it has no effect)
   --data-dir DIR    folder of the stored settings (default: $XDG_DATA_HOME/herdline,
                     else ~/.local/share/herdline)
 %s%s  --help            this text

@@ -119,6 +119,7 @@ int RunWindowedPlay(GameHost& host, RenderSession& window, std::optional<std::in
         runtime.Frame(std::chrono::duration<double>(now - last).count());
         last = now;
     }
+    if (runtime.Failed()) return Finish(runtime, &window);  // the log said why
     std::printf("herdline play: %lld frames, %s s of game time, %d events\n", runtime.GetTime().FrameCount(),
                 ShortNumber(log.Now()).c_str(), log.Events());
     return Finish(runtime, &window);

@@ -57,7 +57,8 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     retry button; during play it draws walls that turn the crowd
                     toward good gates and neutral crowds and away from bad gates,
                     obstacles and enemies
-  --seed N          the autoplayer's choices (default 1): a seed repeats a run exactly
+  --seed N          the autoplayer's choices (default 1): a seed repeats a run exactly;
+                    without --autoplay it has no effect, and says so
   --stop-on-result [FRAMES]
                     end the run FRAMES frames (default 60) after the level's
                     result is known (won or lost, the report's "result"), or
