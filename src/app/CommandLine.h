@@ -45,7 +45,7 @@ bool ParseSharedOption(const std::string& arg, CommandLine& cl, SharedOptions& o
 // The help lines of the shared options.
 extern const char* const kSharedHelp;
 
-// "herdline 0.1.0"
+// "herdline 1.6": the project's version
 std::string VersionLine();
 
 // A figure for messages: at most three decimals, no trailing zeros ("0", "0.5", "3600").
