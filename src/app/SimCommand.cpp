@@ -7,6 +7,7 @@
 #include "app/CaptureProgress.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/FileChecks.h"
 #include "app/GameHost.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
@@ -14,6 +15,7 @@
 #include "core/EventManager.h"
 #include "core/PreferenceManager.h"
 #include "core/SceneSystem.h"
+#include "platform/data/Project.h"
 #include "platform/log/QuotedText.h"
 #include "tools/Autoplayer.h"
 #include "tools/InputScript.h"
@@ -70,6 +72,9 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
 
 With neither --report, --plot nor frames to write, it ends with a one-line summary:
 frames, game time and the player crowd's size at the end.
+
+Before it runs, a --scene or --level scene that loads but fails validate's scene
+checks gets one warning line per problem; the run goes on (see validate --help).
 
 Exit code: 0 when the run completed, 1 when a scene failed to load, a scripted
 action could not apply, or a frame could not be drawn or written, 2 for bad options.
@@ -219,6 +224,20 @@ void PrintSummary(const nlohmann::json& report, double gameTime) {
                 ShortNumber(gameTime).c_str(), size.c_str());
 }
 
+// The scene the run starts in may load and still break as validate would say: one
+// warning line per problem, and the run goes on.
+void WarnOfSceneChecks(GameHost& host, const StartPoint& start) {
+    fs::path file = start.sceneFile;
+    const std::vector<BuildEntry>& build = host.GetProject().BuildList();
+    if (start.level) {
+        const int index = LevelSceneIndex(*start.level, static_cast<int>(build.size()) - kFirstLevelBuildIndex);
+        if (index >= 0 && index < static_cast<int>(build.size())) file = build[static_cast<std::size_t>(index)].file;
+    }
+    if (file.empty()) return;
+    for (const std::string& problem : SceneCheckWarnings(file, host.GetProject(), host.GetRuntime().Loader()))
+        std::fprintf(stderr, "herdline sim: warning: %s\n", problem.c_str());
+}
+
 int RunSim(SimOptions& options) {
     if (options.seedGiven && !options.autoplay)
         std::fprintf(stderr, "herdline sim: warning: --seed has no effect without --autoplay\n");
@@ -243,6 +262,7 @@ int RunSim(SimOptions& options) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());
         return 1;
     }
+    WarnOfSceneChecks(*host, options.start);
     std::optional<InputScript> input;
     if (options.input && !(input = InputScript::Load(*options.input, error))) {
         std::fprintf(stderr, "herdline sim: %s\n", error.c_str());

@@ -248,9 +248,18 @@ TEST_F(ValidateCommandTest, ASceneWhoseChecksFailStillRunsInSim) {
     json level = Level();
     KeepFirstChildren(Object(level, "Crowd"), 2);
     fs::path file = Write("level.json", level.dump());
-    ASSERT_EQ(RunHerdline("validate " + file.string()).exitCode, 1);
+    RunResult validate = RunHerdline("validate " + file.string());
+    ASSERT_EQ(validate.exitCode, 1);
     RunResult sim = RunHerdline("sim --frames 30 --data-dir " + dir.Path().string() + " --scene " + file.string());
     EXPECT_EQ(sim.exitCode, 0) << sim.output;
+    // It warns of each problem validate names, and runs on.
+    std::vector<std::string> problems = OutputLines(validate.output);
+    problems.pop_back();  // the summary
+    std::vector<std::string> warned;
+    for (const std::string& line : OutputLines(sim.output))
+        if (line.starts_with("herdline sim: warning: ")) warned.push_back(line.substr(23));
+    EXPECT_FALSE(problems.empty());
+    EXPECT_EQ(warned, problems) << sim.output;
 }
 
 TEST_F(ValidateCommandTest, ATemplateFileIsCheckedFromItsRootWithoutSceneWideChecks) {
