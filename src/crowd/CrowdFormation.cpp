@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ConstantContainer.h"
+#include "core/CrowdChange.h"
 #include "core/EventManager.h"
 #include "crowd/CrowdController.h"
 #include "crowd/FormationCompaction.h"
@@ -123,6 +124,8 @@ SceneObject* CrowdController::LabelHolder() const {
 }
 
 void CrowdController::SceneStart() {
+    // Tools read the player crowd's initial fill as its first change.
+    const CrowdChange start(crowdType == ECrowdType::Player ? this : nullptr);
     personList.clear();
     personParts.clear();
     springList.clear();
@@ -133,6 +136,7 @@ void CrowdController::SceneStart() {
     // The persons actually placed: fewer than planned when the pool ran dry.
     currentCrowdSize = static_cast<int>(personList.size());
     JournalCrowdSize(*this);  // the whole initial fill as one change
+    start.Journal(CrowdChange::START, Object().Name(), GetTransform().Position());
     SceneObject* labelRoot = Object().Child(kLabelChild) ? Object().Child(kLabelChild)->Child(0) : nullptr;
     crowdInfoText = HandleOf(labelRoot ? labelRoot->GetComponentInChildren<TextLabel>() : nullptr);
     UpdateCrowdInfoText();

@@ -1,11 +1,13 @@
 #include "crowd/SpringCollider.h"
 
 #include "core/ConstantContainer.h"
+#include "core/CrowdChange.h"
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
 #include "crowd/NeutralCrowd.h"
 #include "drawing/HitParticleController.h"
 #include "drawing/PoolManager.h"
+#include "level/EndGameModuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/RigidBody.h"
@@ -52,9 +54,17 @@ void SpringCollider::OnHitEnemy(const Collision& collision) {
     // Both persons are taken before either crowd changes.
     SceneObject* enemyPerson = collision.gameObject->Child(0);
     SceneObject* ownPerson = Object().Child(0);
-    if (auto* enemy = collision.gameObject->GetComponentInParent<CrowdController>())
-        enemy->RemoveFromCrowd(*enemyPerson);
-    if (CrowdController* player = PlayerCrowd()) player->RemoveFromCrowd(*ownPerson);
+    auto* enemy = collision.gameObject->GetComponentInParent<CrowdController>();
+    // Named as the enemy's own journal names it: its group, the crowd's parent.
+    const SceneObject* group = enemy ? enemy->Object().Parent() : nullptr;
+    const std::string enemyName = group ? group->Name() : enemy ? enemy->Object().Name() : collision.gameObject->Name();
+    if (enemy) enemy->RemoveFromCrowd(*enemyPerson);
+    if (CrowdController* player = PlayerCrowd()) {
+        const glm::vec3 where = GetTransform().Position();
+        const CrowdChange change(player);
+        player->RemoveFromCrowd(*ownPerson);
+        change.Journal(CrowdChange::ENEMY, enemyName, where);
+    }
     PlayHitParticle(collision);
 }
 
@@ -69,7 +79,18 @@ void SpringCollider::PlayHitParticle(const Collision& collision) const {
 
 void SpringCollider::OnHitEndLevelObject(const Collision& collision) {
     if (auto* mesh = collision.gameObject->GetComponent<MeshRenderer>()) mesh->SetEnabled(true);
-    if (CrowdController* player = PlayerCrowd()) player->RemoveFromCrowd(*Object().Child(0));
+    CrowdController* player = PlayerCrowd();
+    if (!player) return;
+    const glm::vec3 where = GetTransform().Position();
+    const CrowdChange change(player);
+    player->RemoveFromCrowd(*Object().Child(0));
+    // The module the block belongs to (block, its holder, the module) and the multiplier it pays.
+    const SceneObject* holder = collision.gameObject->Parent();
+    const SceneObject* module = holder && holder->Parent() ? holder->Parent() : collision.gameObject;
+    nlohmann::json detail = nlohmann::json::object();
+    if (const auto* trigger = module->GetComponentInChildren<EndGameModuleCollider>(true))
+        detail["multiplier"] = trigger->multiplierAmount;
+    change.Journal(CrowdChange::END_RUN, module->Name(), where, detail);
 }
 
 void SpringCollider::OnHitNeutralCrowd(const Collision& collision) {
@@ -79,6 +100,7 @@ void SpringCollider::OnHitNeutralCrowd(const Collision& collision) {
     // The list as it was at the touch: adding does not change it, but take it once.
     const std::vector<Handle<SceneObject>> persons = neutral->CrowdList();
     const std::size_t n = persons.size();
+    const CrowdChange change(player);
     for (std::size_t i = 0; i < n; ++i) {
         if (!player || !player->IsCrowdHasEmptySlots()) break;
         SceneObject* person = persons[i].Get();
@@ -86,6 +108,7 @@ void SpringCollider::OnHitNeutralCrowd(const Collision& collision) {
         person->SetName(person->Name() + " Neutral");
         player->AddToCrowd(*person, false);
     }
+    change.Journal(CrowdChange::NEUTRAL, neutral->Object().Name(), neutral->GetTransform().Position());
     neutral->DeactivateCrowd();
 }
 

@@ -45,6 +45,16 @@ int GateSignIndex(EGateType type) {
 
 bool IsGateOperation(EGateType type) { return GateSignIndex(type) >= 0; }
 
+std::string GateReading(const Gate& gate) {
+    switch (gate.GateType()) {
+        case EGateType::Add: return "+" + std::to_string(gate.NumGateInteraction());
+        case EGateType::Subtract: return "-" + std::to_string(gate.NumGateInteraction());
+        case EGateType::Multiply: return "x" + std::to_string(gate.NumMultiplier() + 1);
+        case EGateType::Divide: return "\u00f7" + std::to_string(gate.DivideAfterCnt() + 1);
+        default: return "";
+    }
+}
+
 void Gate::DeclareFields(FieldList<Gate>& f) {
     auto operation = [](const Gate& g) { return IsGateOperation(g.gateType); };
     f.Add("gateType", &Gate::gateType)

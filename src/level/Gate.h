@@ -81,5 +81,8 @@ int GateColorIndex(EGateType type);
 int GateSignIndex(EGateType type);
 // True for the four operations.
 bool IsGateOperation(EGateType type);
+// The gate as the player reads it now, its sign and number: "+10", "x2", "-5",
+// "÷3"; "" for a gate without an operation.
+std::string GateReading(const Gate& gate);
 
 }  // namespace herd

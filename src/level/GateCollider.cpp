@@ -4,6 +4,7 @@
 
 #include "core/ConstantContainer.h"
 #include "core/Crowd.h"
+#include "core/CrowdChange.h"
 #include "core/GameManager.h"
 #include "drawing/HitParticleController.h"
 #include "drawing/PoolManager.h"
@@ -55,10 +56,14 @@ void GateCollider::OnTriggerEntry(Collider& other) {
 
 void GateCollider::ManageCollision(SceneObject& other) {
     Gate& gate = *owner;
+    // As the player read the gate coming up, before this entry counts it down.
+    const std::string reads = GateReading(gate);
+    const glm::vec3 where = other.GetTransform().Position();
     gate.SetNumGateInteraction(gate.NumGateInteraction() - 1);
     // The journal's count is read off the player crowd itself: what this entry added (+) or removed (-).
     const Handle<Crowd> crowd = HandleOf(PlayerCrowd());
     const int sizeBefore = crowd ? crowd->CrowdSize() : 0;
+    const CrowdChange change(crowd.Get());
     switch (gate.GateType()) {
         case EGateType::Add: AddCharacter(other); break;
         case EGateType::Multiply: MultiplyCharacter(other); break;
@@ -68,9 +73,11 @@ void GateCollider::ManageCollision(SceneObject& other) {
     }
     if (RunJournal::Listened()) {
         const int changed = crowd ? crowd->CrowdSize() - sizeBefore : 0;
+        const char* kind = OperationName(gate.GateType());
         RunJournal::Write("gate",
-                          {{"name", gate.Object().Name()}, {"kind", OperationName(gate.GateType())}, {"count", changed}},
+                          {{"name", gate.Object().Name()}, {"kind", kind}, {"reads", reads}, {"count", changed}},
                           &GetScene(), this);
+        change.Journal(CrowdChange::GATE, gate.Object().Name(), where, {{"kind", kind}, {"reads", reads}});
     }
     // An equality: a gate that starts at 0 or below is never used up.
     if (gate.NumGateInteraction() == 0)

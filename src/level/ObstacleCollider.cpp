@@ -2,6 +2,7 @@
 
 #include "core/ConstantContainer.h"
 #include "core/Crowd.h"
+#include "core/CrowdChange.h"
 #include "level/Obstacle.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleSystem.h"
@@ -31,6 +32,15 @@ void ObstacleCollider::DeclareFields(FieldList<ObstacleCollider>& f) {
     });
 }
 
+// The obstacle by its root and by what the player sees it do.
+void ObstacleCollider::JournalHit(const CrowdChange& change, const glm::vec3& where) const {
+    const Obstacle* obstacle = owner.Get() ? owner.Get() : Object().GetComponentInParent<Obstacle>();
+    const char* kind = "obstacle";
+    if (obstacle && obstacle->bShouldMove) kind = "slider";
+    else if (obstacle && obstacle->bShouldRotate) kind = "spinner";
+    change.Journal(CrowdChange::OBSTACLE, obstacle ? obstacle->Object().Name() : Object().Name(), where, {{"kind", kind}});
+}
+
 void ObstacleCollider::OnFirstFrame() {
     SceneObject* burst = BurstHolder(Object());
     particle = HandleOf(burst ? burst->GetComponent<ParticleSystem>() : nullptr);
@@ -40,7 +50,12 @@ void ObstacleCollider::OnTriggerEntry(Collider& other) {
     SceneObject& carrier = other.Object();
     if (!carrier.CompareTag(ConstantContainer::TagNames::PLAYER) || carrier.ChildCount() < 1) return;
     SceneObject* person = carrier.Child(0);
-    if (Crowd* crowd = carrier.GetComponentInParent<Crowd>()) crowd->RemoveFromCrowd(*person);
+    if (Crowd* crowd = carrier.GetComponentInParent<Crowd>()) {
+        const glm::vec3 where = carrier.GetTransform().Position();
+        const CrowdChange change(crowd);
+        crowd->RemoveFromCrowd(*person);
+        JournalHit(change, where);
+    }
     if (ParticleSystem* burst = particle.Get()) {
         burst->GetTransform().SetPosition(carrier.GetTransform().Position());
         burst->Play();

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
 #include "platform/scene/Handle.h"
 
 namespace herd {
 
+class CrowdChange;
 class Obstacle;
 class ParticleSystem;
 
@@ -23,6 +26,8 @@ public:
     Handle<Obstacle> owner;
 
 private:
+    void JournalHit(const CrowdChange& change, const glm::vec3& where) const;
+
     Handle<ParticleSystem> particle;
 };
 

@@ -48,13 +48,16 @@ void RunReport::Take(const JournalEntry& entry) {
         log_.push_back(json{{"frame", Frame()}, {"level", data.at("level")}, {"text", data.at("text")}});
     } else if (entry.kind == "crowdSize") {
         NoteCrowdSize(entry);
+    } else if (entry.kind == "crowdChange") {
+        NoteCrowdChange(entry);
     } else if (entry.kind == "wallPlaced") {
         walls_.push_back(json{{"frame", Frame()}, {"position", data.at("position")}});
     } else if (entry.kind == "wallEnded") {
         walls_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}});
     } else if (entry.kind == "gate") {
-        gates_.push_back(json{{"frame", Frame()}, {"name", data.at("name")}, {"kind", data.at("kind")},
-                              {"count", data.at("count")}});
+        json record{{"frame", Frame()}, {"name", data.at("name")}, {"kind", data.at("kind")}, {"count", data.at("count")}};
+        if (data.contains("reads")) record["reads"] = data["reads"];
+        gates_.push_back(std::move(record));
     } else if (entry.kind == "multiplier") {
         multiplier_ = data.at("value");
     } else if (entry.kind == "obstacle") {
@@ -126,6 +129,25 @@ void RunReport::NoteCrowdSize(const JournalEntry& entry) {
     }
 }
 
+// One entry per cause and name and frame: a slider knocking out five persons in one
+// frame is one change of -5.
+void RunReport::NoteCrowdChange(const JournalEntry& entry) {
+    if (!PlayerCrowd() || entry.source != PlayerCrowd()) return;
+    const json& data = entry.data;
+    const long long frame = Frame();
+    for (std::size_t i = changes_.size(); i-- > 0 && changes_[i]["frame"] == frame;) {
+        json& same = changes_[i];
+        if (same["cause"] != data.at("cause") || same["name"] != data.at("name")) continue;
+        same["count"] = same["count"].get<int>() + data.at("count").get<int>();
+        if (same["count"] == 0) changes_.erase(i);
+        return;
+    }
+    json record{{"frame", frame}};
+    for (const auto& [key, value] : data.items())
+        if (key != "crowd" && key != "type") record[key] = value;
+    changes_.push_back(std::move(record));
+}
+
 const CrowdController* RunReport::PlayerCrowd() const {
     return playerCrowd_.Get();
 }
@@ -154,6 +176,7 @@ json RunReport::ToJson(int fps) const {
     report["crowdPath"] = crowdPath_;
     report["walls"] = walls_;
     report["gates"] = gates_;
+    report["changes"] = changes_;
     report["result"] = result_;
     // With a result known, the multiplier that level earned, also once the next level loaded.
     report["multiplier"] = resultFrame_ ? resultMultiplier_ : multiplier_;

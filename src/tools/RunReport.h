@@ -17,7 +17,7 @@ class Runtime;
 
 // Records what a run did, for the headless runner's JSON report: every event
 // raise, every scene that became current, every log line, the player crowd's size
-// every wall piece placed and ended, every gate passed, every obstacle's reversals and
+// every wall piece placed and ended, every change of that size with its cause, every gate passed, every obstacle's reversals and
 // switch-off, every enemy's show, chase, stop and end, the level's result and its multiplier
 // earned, every neutral crowd's place at the start, the analytics client's calls and which screens are shown, all from the run
 // journal as they happen.
@@ -53,6 +53,7 @@ private:
     nlohmann::json Stamp() const;
     void NoteScene(const nlohmann::json& data);
     void NoteCrowdSize(const JournalEntry& entry);
+    void NoteCrowdChange(const JournalEntry& entry);
     void NoteResult(const nlohmann::json& eventName);
     // Null once that crowd is gone.
     const CrowdController* PlayerCrowd() const;
@@ -65,6 +66,8 @@ private:
     nlohmann::json crowdPath_ = nlohmann::json::array();
     nlohmann::json walls_ = nlohmann::json::array();
     nlohmann::json gates_ = nlohmann::json::array();
+    // Every change of the player crowd's size with its cause: {frame, cause, name, count, position, ...}.
+    nlohmann::json changes_ = nlohmann::json::array();
     nlohmann::json obstacles_ = nlohmann::json::array();
     nlohmann::json enemies_ = nlohmann::json::array();
     nlohmann::json neutralCrowds_ = nlohmann::json::array();
