@@ -3,6 +3,7 @@
 #include "core/ConstantContainer.h"
 #include "crowd/CrowdFixture.h"
 #include "drawing/DrawingFixture.h"
+#include "core/CrowdChange.h"
 #include "core/EventManager.h"
 #include "platform/physics/RigidBody.h"
 #include "tools/RunReport.h"
@@ -71,6 +72,38 @@ TEST_F(RunReportTest, CrowdHoldsThePlayerCrowdsSizeAtTheEndOfEachFrameThatChange
 
     const json expected = {{{"frame", 0}, {"size", 6}}, {{"frame", 1}, {"size", 4}}, {{"frame", 3}, {"size", 5}}};
     EXPECT_EQ(report.ToJson(60)["crowd"], expected);
+}
+
+TEST_F(RunReportTest, ChangesJoinOneCausesHappeningsOfAFrameAndKeepOnlyThePlayerCrowds) {
+    TestGame game;
+    RunReport report(game.GetRuntime());
+    json enemy = {{"template", "Crowd"}, {"name", "Enemy"}, {"position", {0, 0, 30}},
+                  {"overrides", {{"CrowdController", {{"crowdType", "Enemy"}, {"initialCrowdSize", 3}}}}}};
+    game.LoadScene(CrowdLevel({{"CrowdController", {{"initialCrowdSize", 6}}}}, 60, json::array({enemy})));
+    CrowdController& crowd = CrowdIn(game.CurrentScene());
+    CrowdController& enemies = CrowdIn(game.CurrentScene(), "Enemy");
+    auto hit = [](CrowdController& c, const char* name) {
+        const CrowdChange change(&c);
+        c.RemoveFromCrowd(*c.PersonList()[0]);
+        change.Journal(CrowdChange::OBSTACLE, name, {1, 0, 2}, {{"kind", "slider"}});
+    };
+    hit(crowd, "Slider");  // frame 1: two hits of one slider, one of another
+    hit(crowd, "Spinner");
+    hit(crowd, "Slider");
+    hit(enemies, "Slider");  // not the player's
+    game.Frame();
+    hit(crowd, "Slider");  // frame 2
+    const CrowdChange full(&crowd);  // nothing changed: nothing to tell
+    full.Journal(CrowdChange::GATE, "Gate", {0, 0, 0});
+    game.Frame();
+
+    const json expected = {
+        {{"frame", 0}, {"cause", "start"}, {"name", crowd.Object().Name()}, {"count", 6}, {"position", {0, 0, 0}}},
+        {{"frame", 1}, {"cause", "obstacle"}, {"name", "Slider"}, {"count", -2}, {"position", {1, 0, 2}}, {"kind", "slider"}},
+        {{"frame", 1}, {"cause", "obstacle"}, {"name", "Spinner"}, {"count", -1}, {"position", {1, 0, 2}}, {"kind", "slider"}},
+        {{"frame", 2}, {"cause", "obstacle"}, {"name", "Slider"}, {"count", -1}, {"position", {1, 0, 2}}, {"kind", "slider"}},
+    };
+    EXPECT_EQ(report.ToJson(60)["changes"], expected);
 }
 
 TEST_F(RunReportTest, CrowdPathFollowsThePlayerCrowdsBodyEveryTenthFrame) {
