@@ -147,77 +147,157 @@ double TickStep(double span, int count) {
     return 10 * power;
 }
 
+std::string Signed(int n) { return (n >= 0 ? "+" : "") + std::to_string(n); }
+
+// Per element (by name, in order of first appearance): its first frame and the total
+// of its counts, from report entries of one list that pass `take`.
+struct Tally {
+    long long first = 0;
+    int total = 0;
+    json firstEntry;
+};
+
+template <class Take>
+std::vector<std::pair<std::string, Tally>> TallyByName(const json& entries, const Window& w, Take take) {
+    std::vector<std::pair<std::string, Tally>> tallies;
+    for (const json& e : entries) {
+        if (!w.Holds(e) || !take(e)) continue;
+        const std::string name = Text(e.value("name", json("?")));
+        auto it = std::find_if(tallies.begin(), tallies.end(), [&](const auto& t) { return t.first == name; });
+        if (it == tallies.end()) {
+            tallies.push_back({name, Tally{FrameOf(e), 0, e}});
+            it = tallies.end() - 1;
+        }
+        it->second.total += e.value("count", 0);
+    }
+    return tallies;
+}
+
+auto CauseIs(const char* cause) {
+    return [cause](const json& e) { return e.value("cause", "") == cause; };
+}
+
+// A gate as the player read it coming up ("x2", "+10"), then what it really did when
+// that differs ("x2: +25", "+10: +4" for a crowd that filled up).
 std::vector<Mark> GateMarks(const json& report, const Window& w, const Track& track) {
-    struct Gate {
-        std::string kind;
-        long long first = 0;
-        int change = 0;
-    };
-    std::map<std::string, Gate> gates;
-    std::vector<std::string> order;
-    for (const json& e : report.value("gates", json::array())) {
-        if (!w.Holds(e)) continue;
-        const std::string name = Text(e.value("name", json("gate")));
-        if (!gates.count(name)) {
-            order.push_back(name);
-            gates[name] = Gate{Text(e.value("kind", json("?"))), FrameOf(e), 0};
-        }
-        gates[name].change += e.value("count", 0);
-    }
     std::vector<Mark> marks;
-    for (const std::string& name : order) {
-        const Gate& g = gates[name];
-        const bool good = g.kind == "Add" || g.kind == "Multiply";
-        marks.push_back({track.ZAt(g.first), g.kind + " " + (g.change >= 0 ? "+" : "") + std::to_string(g.change),
-                         good ? "#2a9d3f" : "#c0392b"});
+    for (const auto& [name, g] : TallyByName(report.value("gates", json::array()), w, [](const json&) { return true; })) {
+        const std::string kind = Text(g.firstEntry.value("kind", json("?")));
+        std::string label = g.firstEntry.contains("reads") ? Text(g.firstEntry["reads"]) : kind;
+        if (label != Signed(g.total)) label += ": " + Signed(g.total);
+        const bool good = kind == "Add" || kind == "Multiply";
+        marks.push_back({track.ZAt(g.first), label, good ? "#2a9d3f" : "#c0392b"});
     }
     return marks;
 }
 
-// An enemy is marked where it stood when it showed itself; a report without places
-// marks it where the crowd was at its first step after showing.
+// "slider -30" where the crowd first met it.
+std::vector<Mark> ObstacleMarks(const json& report, const Window& w, const Track& track) {
+    std::vector<Mark> marks;
+    for (const auto& [name, o] : TallyByName(report.value("changes", json::array()), w, CauseIs("obstacle")))
+        marks.push_back({track.ZAt(o.first), Text(o.firstEntry.value("kind", json("obstacle"))) + " " + Signed(o.total),
+                         "#d35400"});
+    return marks;
+}
+
+// "enemy -6" where the crowds first touched; an enemy that showed itself and was
+// never touched is "enemy 0" where it stood then.
 std::vector<Mark> EnemyMarks(const json& report, const Window& w, const Track& track) {
-    std::map<std::string, std::string> what;
-    std::map<std::string, long long> first;
-    std::map<std::string, double> place;
-    std::vector<std::string> order;
+    const auto contacts = TallyByName(report.value("changes", json::array()), w, CauseIs("enemy"));
+    std::vector<Mark> marks;
+    std::vector<std::string> marked;
+    for (const auto& [name, c] : contacts) {
+        marks.push_back({track.ZAt(c.first), "enemy " + Signed(c.total), "#8e44ad"});
+        marked.push_back(name);
+    }
     for (const json& e : report.value("enemies", json::array())) {
-        if (!w.Holds(e)) continue;
         const std::string name = Text(e.value("name", json("enemy")));
-        const std::string step = Text(e.value("what", json("?")));
+        if (!w.Holds(e) || e.value("what", "") != "show" ||
+            std::find(marked.begin(), marked.end(), name) != marked.end())
+            continue;
         const json position = e.value("position", json());
-        if (!first.count(name)) {
-            order.push_back(name);
-            first[name] = FrameOf(e);
-            if (position.is_array() && position.size() == 3 && position[2].is_number()) place[name] = position[2];
-        } else {
-            if (what[name] == "show") first[name] = FrameOf(e);
-            what[name] += ",";
-        }
-        what[name] += step;
-    }
-    std::vector<Mark> marks;
-    for (const std::string& name : order) {
-        const double z = place.count(name) ? place[name] : track.ZAt(first[name]);
-        marks.push_back({z, "enemy " + name + " (" + what[name] + ")", "#8e44ad"});
+        const bool placed = position.is_array() && position.size() == 3 && position[2].is_number();
+        marks.push_back({placed ? position[2].get<double>() : track.ZAt(FrameOf(e)), "enemy 0", "#8e44ad"});
+        marked.push_back(name);
     }
     return marks;
 }
 
-std::vector<Mark> NeutralMarks(const json& report, const Window& w) {
+// "neutral +6" where it joined; one never met is "neutral 6 missed" where it stands.
+std::vector<Mark> NeutralMarks(const json& report, const Window& w, const Track& track) {
+    const auto joins = TallyByName(report.value("changes", json::array()), w, CauseIs("neutral"));
     std::vector<Mark> marks;
-    for (const json& e : report.value("neutralCrowds", json::array()))
-        if (w.Holds(e) && e.contains("position") && e["position"].size() == 3)
-            marks.push_back({e["position"][2].get<double>(), "neutral " + std::to_string(e.value("size", 0)),
+    for (const auto& [name, j] : joins) marks.push_back({track.ZAt(j.first), "neutral " + Signed(j.total), "#7f8c8d"});
+    for (const json& e : report.value("neutralCrowds", json::array())) {
+        const std::string name = Text(e.value("name", json("?")));
+        const bool joined = std::any_of(joins.begin(), joins.end(), [&](const auto& j) { return j.first == name; });
+        if (w.Holds(e) && !joined && e.contains("position") && e["position"].size() == 3)
+            marks.push_back({e["position"][2].get<double>(), "neutral " + std::to_string(e.value("size", 0)) + " missed",
                              "#7f8c8d"});
+    }
     return marks;
 }
 
+// The finish line, with what the end-of-level run used up after it.
 std::optional<Mark> FinishMark(const json& report, const Window& w, const Track& track) {
+    int endRun = 0;
+    for (const json& c : report.value("changes", json::array()))
+        if (w.Holds(c) && c.value("cause", "") == "endRun") endRun += c.value("count", 0);
     for (const json& e : report.value("events", json::array()))
         if (w.Holds(e) && e.value("name", "") == "OnPlayingEndLevel")
-            return Mark{track.ZAt(FrameOf(e)), "finish", "#000000", false};
+            return Mark{track.ZAt(FrameOf(e)), endRun ? "finish, end run " + Signed(endRun) : "finish", "#000000",
+                        false};
     return std::nullopt;
+}
+
+constexpr double kLabelSize = 11, kLabelGap = 3, kRowHeight = 13;
+
+// Wider than the sans-serif letters and figures of the labels at their size, so
+// labels kept apart by it never touch.
+double LabelWidth(const std::string& label) {
+    std::size_t characters = 0;
+    for (unsigned char c : label)
+        if ((c & 0xC0) != 0x80) ++characters;  // UTF-8: count each character once
+    return double(characters) * kLabelSize * 0.62;
+}
+
+struct LabelPlace {
+    int row = 0;
+    bool leftOfLine = false;
+};
+
+// Each label goes on the first row where it touches no other, right of its line if
+// there is room on the page, else (or when that side is taken) left of it.
+std::vector<LabelPlace> PlaceLabels(const std::vector<Mark>& marks, const Scale& scale) {
+    constexpr double kApart = 6;
+    std::vector<std::size_t> order(marks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return scale.X(marks[a].z) < scale.X(marks[b].z); });
+    std::vector<std::vector<std::pair<double, double>>> rows;
+    std::vector<LabelPlace> places(marks.size());
+    for (std::size_t i : order) {
+        const double x = scale.X(marks[i].z), w = LabelWidth(marks[i].label);
+        const std::pair<double, double> right{x + kLabelGap, x + kLabelGap + w}, left{x - kLabelGap - w, x - kLabelGap};
+        std::vector<std::pair<double, double>> sides;
+        if (right.second <= kWidth - 4) sides.push_back(right);
+        if (left.first >= kLeft + 2) sides.push_back(left);  // clear of the size axis' figures
+        if (sides.empty()) sides.push_back(right);
+        auto free = [&](const std::vector<std::pair<double, double>>& row, std::pair<double, double> span) {
+            return std::none_of(row.begin(), row.end(), [&](const auto& taken) {
+                return span.first < taken.second + kApart && taken.first < span.second + kApart;
+            });
+        };
+        for (int r = 0;; ++r) {
+            if (r == static_cast<int>(rows.size())) rows.emplace_back();
+            auto side = std::find_if(sides.begin(), sides.end(), [&](const auto& span) { return free(rows[r], span); });
+            if (side == sides.end()) continue;
+            rows[r].push_back(*side);
+            places[i] = {r, side->first < x};
+            break;
+        }
+    }
+    return places;
 }
 
 // Where the level's result came: the crowd's place and size on that frame.
@@ -277,8 +357,9 @@ std::string RunPlotSvg(const json& report) {
         if (window.Holds(e)) crowd.push_back(e);
 
     std::vector<Mark> marks = GateMarks(report, window, track);
+    for (Mark& m : ObstacleMarks(report, window, track)) marks.push_back(std::move(m));
     for (Mark& m : EnemyMarks(report, window, track)) marks.push_back(std::move(m));
-    for (Mark& m : NeutralMarks(report, window)) marks.push_back(std::move(m));
+    for (Mark& m : NeutralMarks(report, window, track)) marks.push_back(std::move(m));
     const std::optional<Mark> finish = FinishMark(report, window, track);
     if (finish) marks.push_back(*finish);
 
@@ -295,7 +376,14 @@ std::string RunPlotSvg(const json& report) {
     for (const json& e : crowd) sizeMax = std::max(sizeMax, double(e.value("size", 0)));
     // The crowd runs from left to right whichever way along z the track goes.
     const bool forward = track.Empty() || track.Points().back().z >= track.Points().front().z;
-    const Scale scale{forward ? zMin : zMax, forward ? zMax : zMin, sizeMax * 1.1};
+    Scale scale{forward ? zMin : zMax, forward ? zMax : zMin, sizeMax * 1.1};
+    // The labels' rows sit above the crowd's highest point, so none hides the line.
+    const std::vector<LabelPlace> places = PlaceLabels(marks, scale);
+    int rows = 0;
+    for (const LabelPlace& p : places) rows = std::max(rows, p.row + 1);
+    const double area = kHeight - kTop - kBottom;
+    const double band = std::min(0.6 * area, rows * kRowHeight + 6);
+    scale.sizeMax = std::max(scale.sizeMax, sizeMax * area / (area - band));
 
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -308,18 +396,24 @@ std::string RunPlotSvg(const json& report) {
         << "</text>\n";
     Axes(svg, scale);
 
-    // Marks' labels go on staggered rows so neighbours do not overwrite each other.
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        const Mark& m = marks[i];
+    // Every line first, then every label over them, each with a white halo.
+    svg << "<g class=\"lines\">\n";
+    for (const Mark& m : marks) {
         const double x = scale.X(m.z);
-        const bool nearRight = x > kWidth - 200;  // the label goes left of its line
-        svg << "<g class=\"mark\"><line x1=\"" << Num(x) << "\" y1=\"" << kTop << "\" x2=\"" << Num(x) << "\" y2=\""
-            << kHeight - kBottom << "\" stroke=\"" << m.colour << "\" stroke-width=\"" << (m.dashed ? 1 : 2) << "\""
-            << (m.dashed ? " stroke-dasharray=\"4 3\"" : "") << "/>"
-            << "<text x=\"" << Num(nearRight ? x - 3 : x + 3) << "\" y=\"" << kTop + 12 + 13 * double(i % 6)
-            << "\" text-anchor=\"" << (nearRight ? "end" : "start") << "\" font-size=\"11\" fill=\"" << m.colour << "\">"
-            << Escaped(m.label) << "</text></g>\n";
+        svg << "<line x1=\"" << Num(x) << "\" y1=\"" << kTop << "\" x2=\"" << Num(x) << "\" y2=\"" << kHeight - kBottom
+            << "\" stroke=\"" << m.colour << "\" stroke-width=\"" << (m.dashed ? 1 : 2) << "\""
+            << (m.dashed ? " stroke-dasharray=\"4 3\"" : "") << "/>\n";
     }
+    svg << "</g>\n<g class=\"labels\" font-size=\"" << kLabelSize
+        << "\" paint-order=\"stroke\" stroke=\"#ffffff\" stroke-width=\"3\" stroke-linejoin=\"round\">\n";
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const double x = scale.X(marks[i].z);
+        const LabelPlace& at = places[i];
+        svg << "<text class=\"mark\" x=\"" << Num(at.leftOfLine ? x - kLabelGap : x + kLabelGap) << "\" y=\""
+            << Num(kTop + 12 + kRowHeight * at.row) << "\" text-anchor=\"" << (at.leftOfLine ? "end" : "start")
+            << "\" fill=\"" << marks[i].colour << "\">" << Escaped(marks[i].label) << "</text>\n";
+    }
+    svg << "</g>\n";
 
     svg << "<polyline fill=\"none\" stroke=\"#1f6fb2\" stroke-width=\"2\" points=\"";
     for (const PathPoint& p : track.Points())
