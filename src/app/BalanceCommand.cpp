@@ -17,9 +17,12 @@
 #include "app/AssetsFolder.h"
 #include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/GameHost.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/Project.h"
+#include "platform/scene/Scene.h"
 #include "tools/BalanceStatistics.h"
 
 namespace herd {
@@ -33,10 +36,14 @@ constexpr const char* kBalanceHelp = R"(usage: herdline balance [options]
 
 Plays each level many times headless, in parallel processes of this executable,
 and prints per level the win rate, mean coins, mean crowd at the finish line and
-mean duration: of autoplayed runs (sim --autoplay, seeds 1..N) and of runs that
-only press start and never draw.
+mean duration, then the mean persons lost per run to gates, obstacles, enemies
+and the end-of-level run: of autoplayed runs (sim --autoplay, seeds 1..N) and of
+runs that only press start and never draw.
 
   --levels A-B      the levels to play (default: every level of the build)
+  --scene FILE...   also or instead play these scene files, levels not in the
+                    build (without --levels only these); a file that does not
+                    load is one line and nothing runs (exit code 2)
   --runs N          runs per level and way of playing (default 10)
   --jobs J          runs at once (default: the machine's cores)
   --report FILE     write the table as JSON there
@@ -55,6 +62,7 @@ struct BalanceOptions : OpeningOptions {
     int runs = kDefaultRuns;
     int jobs = 0;  // 0: the machine's cores
     std::optional<fs::path> report;
+    std::vector<fs::path> scenes;
 };
 
 bool ParseLevels(const std::string& text, int& first, int& last) {
@@ -91,6 +99,10 @@ std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
             if (auto v = cl.Integer(arg, 1, 1024)) o.jobs = static_cast<int>(*v);
         } else if (arg == "--report") {
             if (auto v = cl.Value(arg)) o.report = *v;
+        } else if (arg == "--scene") {
+            const std::size_t before = o.scenes.size();
+            while (!cl.Done() && !cl.Peek().starts_with("-")) o.scenes.emplace_back(cl.Take());
+            if (o.scenes.size() == before) cl.Fail("--scene: give one or more scene files");
         } else if (!ParseSharedOption(arg, cl, o.shared))
             cl.Fail("unknown option '" + PrintableText(arg, 80) + "' (see --help)");
     }
@@ -100,7 +112,8 @@ std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
 
 // One sim process of the balance; its exit code and report are what the figures read.
 struct Run : RunOutcome {
-    int level = 0;
+    int level = 0;        // of the build, or 0 for a scene file
+    fs::path scene;       // the scene file played, for level 0
     int seed = 0;
     bool autoplay = false;
     fs::path dir;  // its data folder, report and output
@@ -108,9 +121,11 @@ struct Run : RunOutcome {
 };
 
 std::vector<std::string> SimArguments(const Run& run, const fs::path& assets, bool seeded) {
-    std::vector<std::string> args{"sim", "--assets", assets.string(), "--level", std::to_string(run.level),
-                                  "--stop-on-result", "--data-dir", (run.dir / "data").string(), "--report",
-                                  (run.dir / "report.json").string()};
+    std::vector<std::string> args{"sim", "--assets", assets.string()};
+    if (run.scene.empty()) args.insert(args.end(), {"--level", std::to_string(run.level)});
+    else args.insert(args.end(), {"--scene", run.scene.string()});
+    args.insert(args.end(), {"--stop-on-result", "--data-dir", (run.dir / "data").string(), "--report",
+                             (run.dir / "report.json").string()});
     if (run.autoplay) args.push_back("--autoplay");
     else args.insert(args.end(), {"--start-game-at", "1"});
     if (seeded) args.insert(args.end(), {"--seed", std::to_string(run.seed)});
@@ -198,16 +213,61 @@ void RunAll(std::vector<Run>& runs, const fs::path& exe, const fs::path& assets,
     bar.End();
 }
 
-void PrintTable(const json& levels) {
-    std::printf("%-6s %-9s %8s %10s %13s %10s\n", "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
-    for (const json& level : levels)
+// One row of the tables: a level's number or a scene file's name, and its figures.
+struct TableRow {
+    std::string name;
+    json summary;
+};
+
+void PrintTable(const std::vector<TableRow>& rows) {
+    std::size_t width = 6;
+    for (const TableRow& row : rows) width = std::max(width, row.name.size());
+    const int w = static_cast<int>(width);
+    std::printf("%-*s %-9s %8s %10s %13s %10s\n", w, "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
+    for (const TableRow& row : rows)
         for (const char* way : {"autoplay", "noDrawing"}) {
-            const json& s = level[way];
-            std::printf("%-6d %-9s %7.0f%% %10.1f %13.1f %10.1f\n", level["level"].get<int>(),
+            const json& s = row.summary.at(way);
+            std::printf("%-*s %-9s %7.0f%% %10.1f %13.1f %10.1f\n", w, row.name.c_str(),
                         std::string(way) == "autoplay" ? "autoplay" : "no lines", 100.0 * s["winRate"].get<double>(),
                         s["meanCoins"].get<double>(), s["meanCrowdAtFinish"].get<double>(),
                         s["meanSeconds"].get<double>());
         }
+    // The persons lost per run, by what took them: where a level bleeds.
+    std::printf("\npersons lost per run (mean)\n%-*s %-9s", w, "level", "play");
+    const json& causes = rows.empty() ? json::object() : rows.front().summary["autoplay"]["meanLost"];
+    for (const auto& [cause, mean] : causes.items()) std::printf(" %9s", cause.c_str());
+    std::printf("\n");
+    for (const TableRow& row : rows)
+        for (const char* way : {"autoplay", "noDrawing"}) {
+            std::printf("%-*s %-9s", w, row.name.c_str(), std::string(way) == "autoplay" ? "autoplay" : "no lines");
+            for (const auto& [cause, mean] : causes.items())
+                std::printf(" %9.1f", row.summary.at(way).at("meanLost").value(cause, 0.0));
+            std::printf("\n");
+        }
+}
+
+// Why a scene file cannot be balanced, in one line naming it; "" when it loads.
+// The runs would all fail on it, so it is found before any starts.
+std::string SceneFileProblem(const fs::path& file, const fs::path& assets, const fs::path& scratch) {
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) return file.string() + ": is a folder, not a scene file";
+    nlohmann::json doc;
+    std::string error;
+    if (!ReadJsonFile(file, doc, error)) return error;
+    if (!doc.is_object() || !doc.contains("objects"))
+        return file.string() + ": not a scene file (it has no \"objects\" list)";
+    auto host = GameHost::Open(assets, scratch / "scene-check", error);
+    if (!host) return error;
+    Scene scene(file.stem().string(), host->GetProject());
+    std::vector<std::string> errors;
+    const bool built = host->GetRuntime().Loader().Build(doc, file.string(), scene, errors);
+    scene.Unload();
+    if (built && errors.empty()) return {};
+    if (errors.empty()) return file.string() + ": does not load as a scene";
+    const std::size_t more = errors.size() - 1;
+    return errors.front() + (more ? " (and " + std::to_string(more) + " more: herdline validate " + file.string() +
+                                        " lists them)"
+                                  : std::string());
 }
 
 int RunBalance(BalanceOptions& options) {
@@ -219,9 +279,11 @@ int RunBalance(BalanceOptions& options) {
         return 1;
     }
     const int levelCount = static_cast<int>(project->BuildList().size()) - kFirstLevelBuildIndex;
+    // Scene files alone play no build level unless --levels asks for some.
+    const bool levelsToo = options.scenes.empty() || options.firstLevel;
     const int first = options.firstLevel.value_or(1);
-    const int last = options.lastLevel.value_or(levelCount);
-    if (levelCount < 1 || last > levelCount) {
+    const int last = levelsToo ? options.lastLevel.value_or(levelCount) : 0;
+    if (levelsToo && (levelCount < 1 || last > levelCount)) {
         std::fprintf(stderr, "herdline balance: --levels: the build has %d level(s); %d is not one\n",
                      std::max(levelCount, 0), last);
         return 2;
@@ -237,42 +299,66 @@ int RunBalance(BalanceOptions& options) {
         return 1;
     }
     const fs::path scratch = scratchName;
+    for (fs::path& scene : options.scenes) {
+        const std::string problem = SceneFileProblem(scene, *assets, scratch);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "herdline balance: --scene: %s\n", PrintableText(problem, 400).c_str());
+            fs::remove_all(scratch);
+            return 2;
+        }
+        scene = fs::absolute(scene);  // the runs start elsewhere
+    }
     const bool seeded = SimTakesSeed(exe, scratch);
     const unsigned cores = std::thread::hardware_concurrency();
     const int jobs = options.jobs ? options.jobs : static_cast<int>(cores ? cores : 1);
 
+    // One entry per level, then per scene file: its runs, both ways of playing.
     std::vector<Run> runs;
-    for (int level = first; level <= last; ++level)
+    auto addRuns = [&](int level, const fs::path& scene, const std::string& folder) {
         for (bool autoplay : {true, false})
             for (int seed = 1; seed <= options.runs; ++seed) {
                 Run& run = runs.emplace_back();
                 run.level = level;
+                run.scene = scene;
                 run.seed = seed;
                 run.autoplay = autoplay;
-                run.dir = scratch / ("L" + std::to_string(level) + (autoplay ? "a" : "n") + std::to_string(seed));
+                run.dir = scratch / (folder + (autoplay ? "a" : "n") + std::to_string(seed));
             }
+    };
+    for (int level = first; level <= last; ++level) addRuns(level, {}, "L" + std::to_string(level));
+    for (std::size_t i = 0; i < options.scenes.size(); ++i) addRuns(0, options.scenes[i], "S" + std::to_string(i));
     RunAll(runs, exe, *assets, seeded, jobs);
 
     int code = 0;
-    json levels = json::array();
-    for (int level = first; level <= last; ++level) {
+    json levels = json::array(), scenes = json::array();
+    std::vector<TableRow> rows;
+    auto summarise = [&](int level, const fs::path& scene) {
         std::vector<const RunOutcome*> autoplayed, plain;
+        const std::string name = scene.empty() ? "level " + std::to_string(level) : "scene " + scene.string();
         for (const Run& run : runs) {
-            if (run.level != level) continue;
+            if (run.level != level || run.scene != scene) continue;
             (run.autoplay ? autoplayed : plain).push_back(&run);
             if (!Completed(run)) {
-                std::fprintf(stderr, "herdline balance: level %d seed %d (%s) failed with exit code %d; its output "
-                                     "is in %s\n",
-                             level, run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
+                std::fprintf(stderr, "herdline balance: %s seed %d (%s) failed with exit code %d; its output is in %s\n",
+                             name.c_str(), run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
                              (run.dir / "output.txt").c_str());
                 code = 1;
             }
         }
-        levels.push_back(LevelSummary(level, autoplayed, plain));
-    }
-    PrintTable(levels);
+        if (scene.empty()) {
+            levels.push_back(LevelSummary(level, autoplayed, plain));
+            rows.push_back({std::to_string(level), levels.back()});
+        } else {
+            scenes.push_back(SceneSummary(scene.string(), autoplayed, plain));
+            rows.push_back({scene.filename().string(), scenes.back()});
+        }
+    };
+    for (int level = first; level <= last; ++level) summarise(level, {});
+    for (const fs::path& scene : options.scenes) summarise(0, scene);
+    PrintTable(rows);
     if (options.report) {
-        const json report{{"runs", options.runs}, {"seeded", seeded}, {"levels", levels}};
+        json report{{"runs", options.runs}, {"seeded", seeded}, {"levels", levels}};
+        if (!options.scenes.empty()) report["scenes"] = scenes;
         std::ofstream out(*options.report, std::ios::trunc);
         out << report.dump(2) << '\n';
         out.close();

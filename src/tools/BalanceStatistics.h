@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,16 +26,24 @@ int CrowdAt(const nlohmann::json& report, long long frame);
 // The player crowd that crossed the finish line; 0 for a run that never reached it.
 int CrowdAtFinish(const nlohmann::json& report);
 
+// The persons the player crowd lost to each cause in the scene of the run's result
+// (else its last scene), from the report's changes: gate, obstacle, enemy and endRun
+// always, 0 when none, and any other cause that cost persons.
+std::map<std::string, int> LostByCause(const nlohmann::json& report);
+
 // Seconds until the result came; the run's whole length when none came.
 double SecondsToResult(const nlohmann::json& report);
 
 // The figures of one level's runs of one way of playing: runs (completed), failed,
-// wins, winRate, meanCoins, meanCrowdAtFinish and meanSeconds, the means over the
-// completed runs.
+// wins, winRate, meanCoins, meanCrowdAtFinish, meanSeconds and meanLost (per cause,
+// see LostByCause), the means over the completed runs.
 nlohmann::json SummaryOfRuns(const std::vector<const RunOutcome*>& runs);
 
 // One level's row of the table: {level, autoplay, noDrawing}.
 nlohmann::json LevelSummary(int level, const std::vector<const RunOutcome*>& autoplayed,
+                            const std::vector<const RunOutcome*>& withoutDrawing);
+// The same for a scene file outside the build: {scene, autoplay, noDrawing}.
+nlohmann::json SceneSummary(const std::string& scene, const std::vector<const RunOutcome*>& autoplayed,
                             const std::vector<const RunOutcome*>& withoutDrawing);
 
 }  // namespace herd
