@@ -17,7 +17,7 @@ struct JournalEntry {
     std::string_view kind;              // a short name: "event", "scene", "crowdSize", ...
     const nlohmann::json& data;         // the kind's own small record
     const Scene* scene = nullptr;       // where it happened; null for process-wide happenings
-    const Component* source = nullptr;  // the component that wrote it, if one did
+    const Component* source = nullptr;  // the component it comes from or is about, if any
 };
 
 // Delivery to one listener until it is reset or destroyed; safe to end from
