@@ -7,7 +7,7 @@
 namespace herd {
 
 // The player crowd's size over its distance along the track, drawn as an SVG page
-// from a sim report alone (crowdPath, crowd, gates, enemies, neutralCrowds, events,
+// from a sim report alone (crowdPath, crowd, gates, changes, enemies, neutralCrowds, events,
 // result, multiplier, coins). Of a run that saw several scenes it draws the one in
 // which the result came (else the last one).
 std::string RunPlotSvg(const nlohmann::json& report);

@@ -17,10 +17,11 @@ class Runtime;
 
 // Records what a run did, for the headless runner's JSON report: every event
 // raise, every scene that became current, every log line, the player crowd's size
-// every wall piece placed and ended, every change of that size with its cause, every gate passed, every obstacle's reversals and
-// switch-off, every enemy's show, chase, stop and end, the level's result and its multiplier
-// earned, every neutral crowd's place at the start, the analytics client's calls and which screens are shown, all from the run
-// journal as they happen.
+// and every change of it with its cause, every wall piece placed and ended, every
+// gate passed, every obstacle's reversals and switch-off, every enemy's show, chase,
+// stop and end, the level's result and its multiplier earned, every neutral crowd's
+// place at the start, the analytics client's calls and which screens are shown, all
+// from the run journal as they happen.
 // Listens from construction to destruction; keeps only entries of its runtime's
 // scene (and process-wide ones), so other runtimes in the process do not leak in.
 class RunReport {
