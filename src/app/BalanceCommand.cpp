@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -234,13 +235,16 @@ void PrintTable(const std::vector<TableRow>& rows) {
         }
     // The persons lost per run, by what took them: where a level bleeds.
     std::printf("\npersons lost per run (mean)\n%-*s %-9s", w, "level", "play");
-    const json& causes = rows.empty() ? json::object() : rows.front().summary["autoplay"]["meanLost"];
-    for (const auto& [cause, mean] : causes.items()) std::printf(" %9s", cause.c_str());
+    std::set<std::string> causes;
+    for (const TableRow& row : rows)
+        for (const char* way : {"autoplay", "noDrawing"})
+            for (const auto& [cause, mean] : row.summary.at(way).at("meanLost").items()) causes.insert(cause);
+    for (const std::string& cause : causes) std::printf(" %9s", cause.c_str());
     std::printf("\n");
     for (const TableRow& row : rows)
         for (const char* way : {"autoplay", "noDrawing"}) {
             std::printf("%-*s %-9s", w, row.name.c_str(), std::string(way) == "autoplay" ? "autoplay" : "no lines");
-            for (const auto& [cause, mean] : causes.items())
+            for (const std::string& cause : causes)
                 std::printf(" %9.1f", row.summary.at(way).at("meanLost").value(cause, 0.0));
             std::printf("\n");
         }
