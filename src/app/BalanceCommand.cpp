@@ -51,9 +51,10 @@ runs that only press start and never draw.
 %s  --help            this text
 
 The crowd at the finish counts 0 for a run that never reached it; a run with no
-result counts its whole length (600 s) as its duration. Exit code: 0 when every
-run completed, 1 when a run failed (named on its own line), 2 for bad
-options.
+result counts its whole length (600 s) as its duration. Persons lost are those
+the sim report's changes list, per cause, in the level played. Exit code: 0 when
+every run completed, 1 when a run failed (named on its own line), 2 for bad
+options or a scene file that does not load.
 )";
 
 constexpr int kDefaultRuns = 10;
