@@ -79,8 +79,12 @@ TEST(CrowdChanges, EveryChangeOfALevelWithAGateASliderAndAnEnemyHasItsCauseAndTh
             EXPECT_EQ(c["kind"], "Add");
             EXPECT_TRUE(c["reads"].get<std::string>().starts_with("+")) << c.dump();
         }
-        if (c["cause"] == "obstacle") EXPECT_EQ(c["kind"], "slider");
-        if (c["cause"] == "endRun") EXPECT_TRUE(c["multiplier"].is_number()) << c.dump();
+        if (c["cause"] == "obstacle") {
+            EXPECT_EQ(c["kind"], "slider");
+        }
+        if (c["cause"] == "endRun") {
+            EXPECT_TRUE(c["multiplier"].is_number()) << c.dump();
+        }
     }
     EXPECT_EQ(report["changes"][1]["reads"], "+10") << "the gate as it read before anyone passed";
 }
