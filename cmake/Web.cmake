@@ -103,7 +103,9 @@ if(NOT EXISTS "${HERDLINE_WEB_FONT}")
 endif()
 set(HERDLINE_WEB_FILE_FLAGS -sFORCE_FILESYSTEM=1 -lidbfs.js
     "SHELL:--preload-file ${HERDLINE_WEB_ASSETS}@/assets")
-set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS}
+# Sound: emscripten's own OpenAL, on the page's Web Audio context.
+set(HERDLINE_WEB_AUDIO_FLAGS -lopenal)
+set(HERDLINE_WEB_LINK_FLAGS ${HERDLINE_WEB_GL_FLAGS} ${HERDLINE_WEB_FILE_FLAGS} ${HERDLINE_WEB_AUDIO_FLAGS}
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=[\"ccall\",\"FS\"]")
 # An asset that changes packs herdline.data again.

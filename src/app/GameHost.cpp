@@ -7,6 +7,7 @@
 #include "crowd/CrowdComponents.h"
 #include "drawing/DrawingComponents.h"
 #include "level/LevelComponents.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderComponents.h"
@@ -58,6 +59,8 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
 }
 
 GameHost::~GameHost() { runtime_.reset(); }
+
+void GameHost::OpenSound() { runtime_->SetAudio(OpenAudioDevice()); }
 
 int GameHost::LevelCount() const { return static_cast<int>(project_->BuildList().size()) - kFirstLevelBuildIndex; }
 

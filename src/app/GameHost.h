@@ -37,6 +37,10 @@ public:
     // "" when the build has that level, else the line a command prints for `--level`.
     std::string LevelProblem(int level) const;
 
+    // Sends the game's sound to the machine's device, for a game someone hears (the window,
+    // the page); headless runs stay silent. No device: silent too, with one information line.
+    void OpenSound();
+
     Runtime& GetRuntime() { return *runtime_; }
     const Project& GetProject() const { return *project_; }
     SettingsStore& Settings() { return *settings_; }

@@ -98,6 +98,7 @@ int RunPlay(PlayOptions& options) {
         if (auto window = RenderSession::Open(host->GetRuntime(), options.render, false, error)) {
             if (options.seedGiven && !options.autoplay)
                 std::fprintf(stderr, "herdline play: warning: --seed has no effect in the window without --autoplay\n");
+            host->OpenSound();
             return RunWindowedPlay(*host, *window, options.autoplay ? std::optional<std::int32_t>(options.seed) : std::nullopt);
         }
         if (options.seconds)

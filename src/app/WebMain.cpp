@@ -103,6 +103,7 @@ EMSCRIPTEN_KEEPALIVE void herdline_start(int loaded) {
         ShowProblem(error);
         return;
     }
+    page->host->OpenSound();
     page->status = std::make_unique<herd::PageStatus>(page->host->GetRuntime());
     const int seed = EM_ASM_INT({
         var m = /[?&]autoplay=([0-9]{1,9})(&|$)/.exec(location.search);

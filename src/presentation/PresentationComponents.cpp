@@ -3,7 +3,9 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/CameraManager.h"
 #include "presentation/HapticManager.h"
+#include "presentation/MuteButton.h"
 #include "presentation/SDKManager.h"
+#include "presentation/SoundManager.h"
 #include "presentation/StoreManager.h"
 #include "presentation/UIManager.h"
 
@@ -15,6 +17,8 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<HapticManager>("HapticManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<SDKManager>("SDKManager");
+    registry.Register<SoundManager>("SoundManager");
+    registry.Register<MuteButton>("MuteButton");
 }
 
 }  // namespace herd

@@ -15,10 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Lowest first. A folder below one of these (physics/detail, render/gl) is part of it.
+// Lowest first. A folder below one of these (physics/detail, render/gl, audio/al) is part of it.
 const std::vector<std::string> kRooms = {
     "platform/base",  "platform/log",   "platform/data",    "platform/input",    "platform/services",
-    "platform/storage",
+    "platform/audio", "platform/storage",
     "platform/scene", "platform/physics", "platform/ui",    "platform/render",   "platform/runtime",
     "core",           "drawing",        "level",            "crowd",             "presentation",
     "tools",          "app",
@@ -72,6 +72,7 @@ std::vector<std::string> MisplacedBackendIncludes(const std::string& file, std::
     static const std::vector<Backend> kBackends = {
         {std::regex(R"(^(bt\w+\.h|LinearMath/|BulletCollision/|BulletDynamics/))"), {"platform/physics/detail/"}},
         {std::regex(R"(^(SDL|GL/|GLES|EGL/|KHR/))"), {"platform/render/gl/"}},
+        {std::regex(R"(^(AL/|al\.h$|alc\.h$|efx))"), {"platform/audio/al/"}},
         // The browser: its display and input, and the page's entry that drives the frames.
         {std::regex(R"(^emscripten)"), {"platform/render/web/", "app/WebMain.cpp"}},
     };
@@ -157,6 +158,11 @@ TEST(Layering, ChecksCatchPlantedFaults) {
         {"platform/render/web/Display.cpp", "#include <emscripten/html5.h>", false, false},
         {"app/WebMain.cpp", "#include <emscripten.h>", false, false},
         {"core/GameManager.cpp", "#include <emscripten.h>", false, true},
+        {"presentation/SoundManager.cpp", "#include <AL/al.h>", false, true},
+        {"platform/audio/EffectSynth.cpp", "#include <AL/alc.h>", false, true},
+        {"platform/audio/al/OpenAlOutput.cpp", "#include <AL/al.h>", false, false},
+        {"platform/audio/AudioOutput.h", "#include \"platform/storage/SettingsStore.h\"", true, false},
+        {"platform/runtime/Runtime.h", "#include \"platform/audio/AudioOutput.h\"", false, false},
     };
     for (const Case& c : cases) {
         std::istringstream a(c.line), b(c.line);

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/audio/AudioOutput.h"
 #include "platform/input/Pointer.h"
 #include "platform/physics/PhysicsStage.h"
 #include "platform/data/Project.h"
@@ -108,6 +109,11 @@ public:
     SocialClient& Social() { return *social_; }
     void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { analytics_ = std::move(client); }
     void SetSocial(std::unique_ptr<SocialClient> client) { social_ = std::move(client); }
+    // Where the game's sounds go: silent unless the host opens a device (the window and the page do).
+    AudioOutput& Audio() { return *audio_; }
+    void SetAudio(std::unique_ptr<AudioOutput> output) {
+        audio_ = output ? std::move(output) : std::make_unique<SilentAudio>();
+    }
     // Called each time a scene becomes current.
     void OnSceneChanged(std::function<void(Scene&)> listener) { sceneListeners_.push_back(std::move(listener)); }
 
@@ -135,6 +141,7 @@ private:
     std::unique_ptr<PhysicsStage> physics_;
     std::unique_ptr<AnalyticsClient> analytics_;
     std::unique_ptr<SocialClient> social_;
+    std::unique_ptr<AudioOutput> audio_ = std::make_unique<SilentAudio>();
     std::function<void()> sampleInput_;
     std::function<void(Scene&)> render_;
     std::vector<std::function<void(Scene&)>> sceneListeners_;
