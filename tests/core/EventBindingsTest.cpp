@@ -29,7 +29,8 @@ constexpr KnownSubscriber kKnownSubscribers[] = {
     {"EndLevelManager", Subscribes::OnActivation}, {"EnemyController", Subscribes::OnActivation},
     {"Gate", Subscribes::OnActivation},            {"NeutralCrowd", Subscribes::OnActivation},
     {"Obstacle", Subscribes::OnActivation},        {"PlayerController", Subscribes::OnActivation},
-    {"UIManager", Subscribes::OnActivation},       {"GameManager", Subscribes::OnCreation},
+    {"UIManager", Subscribes::OnActivation},       {"SoundManager", Subscribes::OnActivation},
+    {"GameManager", Subscribes::OnCreation},
     {"SDKManager", Subscribes::OnCreation},        {"SceneSystem", Subscribes::OnCreation},
 };
 

@@ -47,6 +47,8 @@ TEST(UIChecks, EveryElementOfTheScreenTreeIsThereAndCarriesWhatItMust) {
         {"a button without its button", [](json& l) { At(l, {2, 0, 1, 2}).erase("components"); },
          {"UI: UIManager.gameCanvas: 2/0/1/2 (restartButton): "
           "\"Screens/InGameCanvas/NonRestricted/TopButtons/RestartButton\" carries no Button"}},
+        {"a sound button without its button", [](json& l) { At(l, {2, 0, 1, 5})["components"].erase(0); },
+         {"Screens/InGameCanvas/NonRestricted/TopButtons/SoundButton: MuteButton: the object has no Button (the press that turns sound off and on)"}},
         {"a result panel cut short", [](json& l) {
              json& kids = At(l, {2, 1, 2, 0, 4})["children"];
              kids = json::array({kids[0], kids[1]});
