@@ -24,6 +24,8 @@ void PageStatus::Take(const JournalEntry& entry) {
         crowdSize_ = entry.data.value("size", 0);
     } else if (entry.kind == "wallPlaced") {
         ++wallsPlaced_;
+    } else if (entry.kind == "sound" && entry.data.value("played", false)) {
+        ++soundsPlayed_;
     }
 }
 
@@ -36,6 +38,7 @@ nlohmann::json PageStatus::ToJson() const {
         {"result", result_},
         {"crowdSize", crowdSize_},
         {"wallsPlaced", wallsPlaced_},
+        {"sound", {{"device", runtime.Audio().HasDevice()}, {"played", soundsPlayed_}}},
         {"gameTime", runtime.GetTime().ScaledTime()},
         {"timeScale", runtime.GetTime().TimeScale()},
         {"frames", runtime.GetTime().FrameCount()},

@@ -22,7 +22,8 @@ public:
     // {"scene", "buildIndex", "started" (play began in this scene), "result", "crowdSize", "wallsPlaced", "gameTime", "timeScale",
     //  "frames", "level", "coins", "buttons" (the start, next-level and retry buttons on screen
     //  now, by name: their centres in pixels from the bottom left), "screen" (its size in
-    //  pixels), "failure" (once the game stopped)}; wallsPlaced counts the whole session.
+    //  pixels), "sound" ({"device": sound reaches a device, "played": effects a voice started}),
+    //  "failure" (once the game stopped)}; wallsPlaced and the effects played count the whole session.
     nlohmann::json ToJson() const;
 
 private:
@@ -33,6 +34,7 @@ private:
     bool started_ = false;
     int crowdSize_ = 0;
     int wallsPlaced_ = 0;
+    int soundsPlayed_ = 0;
     JournalSubscription subscription_;  // last: ends first
 };
 

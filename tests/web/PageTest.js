@@ -117,6 +117,7 @@ async function touchAndDraw(browser) {
   await page.touchscreen.touchEnd();
   s = await waitStatus(page, (x) => x.wallsPlaced > 0, "the drawn line becomes wall pieces", 20000);
   if (s) check(true, s.wallsPlaced + " wall pieces placed");
+  if (s) check(s.sound.device && s.sound.played > 0, "the page's sound device plays the game's effects (" + s.sound.played + " so far)");
   await page.screenshot({ path: path.join(shots, "2-drawn.png") });
 
   // Hidden, as a phone hides a page in the background: the game's clock stands still.
