@@ -2,6 +2,7 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/CameraManager.h"
+#include "presentation/ClosingView.h"
 #include "presentation/HapticManager.h"
 #include "presentation/SDKManager.h"
 #include "presentation/StoreManager.h"
@@ -11,6 +12,7 @@ namespace herd {
 
 void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CameraManager>("CameraManager");
+    registry.Register<ClosingView>("ClosingView");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
     registry.Register<UIManager>("UIManager");

@@ -12,30 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// The level kit, a short track and the finish line 12 m ahead of a crowd of
-// `size` persons standing at `x` across the track, in a formation 3 m wide so that
-// every person starts on the track.
-json Arrival(int size, float x) {
-    return {{"name", "arrival"},
-            {"objects",
-             {{{"template", "LevelKit"},
-               {"name", "Kit"},
-               {"overrides",
-                {{"EndLevel:EndLevelManager", {{"spawnStart", "FinishLine/SpawnStart"}}},
-                 {"Managers/GameManager:GameManager", {{"finishLine", "FinishLine"}, {"playerCrowd", "PlayerCrowd"}}}}}},
-              {{"template", "Track"},
-               {"name", "Track"},
-               {"position", {0, 0, -10}},
-               {"overrides", {{"TrackLayout", {{"length", 60}, {"width", 12}}}}}},
-              {{"template", "Crowd"},
-               {"name", "PlayerCrowd"},
-               {"position", {x, 0, 0}},
-               {"overrides",
-                {{"CrowdController", {{"initialCrowdSize", size}, {"debugOrigin", "Kit/FollowPoint"}}},
-                 {"RandomDistributor", {{"sampleRegion", {3, 8}}}}}}},
-              {{"template", "FinishLine"}, {"name", "FinishLine"}, {"position", {0, 0, 12}}}}}};
-}
-
 // Every small crowd that reaches the run ends the level, wherever across the track
 // it arrives: persons in a lane whose blocks are used or in a gap between blocks run
 // through to the closing piece, which takes them.
@@ -45,7 +21,7 @@ TEST(LevelEndArrivals, EveryArrivalEndsTheLevel) {
     for (int size = 1; size <= 10; ++size) {
         for (float x : {-4.4f, -3.6f, -2.4f, -1.2f, -0.6f, 0.0f, 0.6f, 1.2f, 2.4f, 3.6f, 4.4f}) {
             TestGame game;
-            game.LoadScene(Arrival(size, x), "arrival.json");
+            game.LoadScene(KitRunLevel(size, x), "arrival.json");
             EventNames events;
             EventManager::GameStartEvent();
             int frame = 0;
