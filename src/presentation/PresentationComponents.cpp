@@ -5,6 +5,7 @@
 #include "presentation/ClosingView.h"
 #include "presentation/HapticManager.h"
 #include "presentation/SDKManager.h"
+#include "presentation/ScreenShade.h"
 #include "presentation/StoreManager.h"
 #include "presentation/UIManager.h"
 
@@ -17,6 +18,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<HapticManager>("HapticManager");
     registry.Register<UIManager>("UIManager");
     registry.Register<SDKManager>("SDKManager");
+    registry.Register<ScreenShade>("ScreenShade");
 }
 
 }  // namespace herd

@@ -110,5 +110,46 @@ TEST_F(UIRenderTest, TheLoseScreenOffersARetry) {
                 {kWinScreen + "/Title", kStartButton});
 }
 
+// The mean brightness of a row of points across the top band, between the restart
+// button and the coins panel, and of one across the middle of the picture.
+float Brightness(const FrameImage& image, int y) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int x = 170; x <= 350; x += 10, ++n) {
+        const Color c = image.At({x, y});
+        sum += (c.r + c.g + c.b) / 3.0f;
+    }
+    return sum / static_cast<float>(n);
+}
+
+TEST_F(UIRenderTest, TheEndScreensShadeTheWholePictureButNotTheTopBar) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        float most;  // of the brightness before, after the shade
+    };
+    const Case cases[] = {
+        {"win", [] { EventManager::WinEvent(); }, 0.5f},
+        {"lose", [] { EventManager::LoseEvent(); }, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.LoadScene(ScreensLevel(12));
+        ClickOn(game, kStartButton);
+        game.Frames(5);
+        const FrameImage before = Picture(std::string(c.what) + "_before");
+        c.end();
+        game.Frames(2);
+        const FrameImage after = Picture(std::string(c.what) + "_shaded");
+        for (int y : {940, 900, 200, 40}) {
+            SCOPED_TRACE(::testing::Message() << "row " << y);
+            EXPECT_LT(Brightness(after, y), Brightness(before, y) * c.most) << "dimmed";
+        }
+        // The top bar stays readable over the shade: its restart label keeps its white.
+        Element restart = ElementAt(kRestartButton);
+        EXPECT_GT(CountNear(after, restart.rect, restart.color), 60);
+    }
+}
+
 }  // namespace
 }  // namespace herd::test
