@@ -4,6 +4,7 @@
 #include "presentation/CameraManager.h"
 #include "presentation/ClosingView.h"
 #include "presentation/HapticManager.h"
+#include "presentation/LabelClearance.h"
 #include "presentation/SDKManager.h"
 #include "presentation/ScreenShade.h"
 #include "presentation/StoreManager.h"
@@ -16,6 +17,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<ClosingView>("ClosingView");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
+    registry.Register<LabelClearance>("LabelClearance");
     registry.Register<UIManager>("UIManager");
     registry.Register<SDKManager>("SDKManager");
     registry.Register<ScreenShade>("ScreenShade");
