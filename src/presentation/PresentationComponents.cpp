@@ -3,8 +3,10 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "presentation/CameraManager.h"
 #include "presentation/ClosingView.h"
+#include "presentation/CoinTotalText.h"
 #include "presentation/HapticManager.h"
 #include "presentation/LabelClearance.h"
+#include "presentation/LevelNumberText.h"
 #include "presentation/SDKManager.h"
 #include "presentation/ScreenShade.h"
 #include "presentation/StoreManager.h"
@@ -15,6 +17,8 @@ namespace herd {
 void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CameraManager>("CameraManager");
     registry.Register<ClosingView>("ClosingView");
+    registry.Register<CoinTotalText>("CoinTotalText");
+    registry.Register<LevelNumberText>("LevelNumberText");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
     registry.Register<LabelClearance>("LabelClearance");

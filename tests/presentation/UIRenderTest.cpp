@@ -89,14 +89,14 @@ TEST_F(UIRenderTest, TheWinScreenShowsTheCoinsItPays) {
     EndLevelManager::Instance->SetTotalMultiplierEarned(1.5f);
     EventManager::EndLevelPreparationsEndEvent();
     EventManager::WinEvent();
-    game.Frames(70);  // the camera has reached the closing view
+    game.Frames(130);  // the camera has reached the closing view and the total has counted up
     FrameImage image = Picture("win");
     ExpectShows(image,
                 {{kWinScreen + "/Title", "LEVEL COMPLETE"},
                  {kResultPanel + "/EarnedCoins", "12"},
                  {kResultPanel + "/Multiplier", "x1.5"},
                  {kResultPanel + "/Result", "18"},
-                 {kTotalCoinText, "100"},
+                 {kTotalCoinText, "118"},
                  {kNextLevelButton, "NEXT LEVEL"}},
                 {kLoseScreen + "/Title", kStartButton});
 }
@@ -141,7 +141,7 @@ TEST_F(UIRenderTest, TheEndScreensShadeTheWholePictureButNotTheTopBar) {
         c.end();
         game.Frames(2);
         const FrameImage after = Picture(std::string(c.what) + "_shaded");
-        for (int y : {940, 900, 200, 40}) {
+        for (int y : {948, 875, 200, 40}) {
             SCOPED_TRACE(::testing::Message() << "row " << y);
             EXPECT_LT(Brightness(after, y), Brightness(before, y) * c.most) << "dimmed";
         }
