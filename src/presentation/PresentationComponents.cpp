@@ -4,6 +4,7 @@
 #include "presentation/CameraManager.h"
 #include "presentation/ClosingView.h"
 #include "presentation/CoinTotalText.h"
+#include "presentation/CountFeedback.h"
 #include "presentation/HapticManager.h"
 #include "presentation/LabelClearance.h"
 #include "presentation/LevelNumberText.h"
@@ -18,6 +19,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<CameraManager>("CameraManager");
     registry.Register<ClosingView>("ClosingView");
     registry.Register<CoinTotalText>("CoinTotalText");
+    registry.Register<CountFeedback>("CountFeedback");
     registry.Register<LevelNumberText>("LevelNumberText");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
