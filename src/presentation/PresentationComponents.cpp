@@ -6,6 +6,7 @@
 #include "presentation/CoinTotalText.h"
 #include "presentation/CountFeedback.h"
 #include "presentation/HapticManager.h"
+#include "presentation/HitFeedback.h"
 #include "presentation/LabelClearance.h"
 #include "presentation/LevelNumberText.h"
 #include "presentation/SDKManager.h"
@@ -23,6 +24,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<LevelNumberText>("LevelNumberText");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
+    registry.Register<HitFeedback>("HitFeedback");
     registry.Register<LabelClearance>("LabelClearance");
     registry.Register<UIManager>("UIManager");
     registry.Register<SDKManager>("SDKManager");
