@@ -5,6 +5,7 @@
 #include "presentation/ClosingView.h"
 #include "presentation/CoinTotalText.h"
 #include "presentation/CountFeedback.h"
+#include "presentation/DrawHint.h"
 #include "presentation/HapticManager.h"
 #include "presentation/HitFeedback.h"
 #include "presentation/LabelClearance.h"
@@ -21,6 +22,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
     registry.Register<ClosingView>("ClosingView");
     registry.Register<CoinTotalText>("CoinTotalText");
     registry.Register<CountFeedback>("CountFeedback");
+    registry.Register<DrawHint>("DrawHint");
     registry.Register<LevelNumberText>("LevelNumberText");
     registry.Register<StoreManager>("StoreManager");
     registry.Register<HapticManager>("HapticManager");
