@@ -8,6 +8,7 @@
 #include "platform/data/JsonFile.h"
 #include "platform/log/RunJournal.h"
 #include "platform/scene/Scene.h"
+#include "platform/services/Vibration.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -25,6 +26,8 @@ TEST(HitFeedback, APersonTakenShakesTheCameraAndAsksForAVibration) {
     JournalSubscription listen = RunJournal::Subscribe([&](const JournalEntry& e) {
         if (e.kind == "haptic") vibrations.push_back(e.data.at("milliseconds").get<int>());
     });
+    int deviceRequests = 0;  // what a phone's front end would pass on
+    SetVibrationHandler([&](int) { ++deviceRequests; });
     game.LoadScene(doc, "enemies_obstacles.json");
     EventManager::GameStartEvent();
     SceneObject& camera = *game.CurrentScene().Find("Kit/PlayCam");
@@ -42,6 +45,8 @@ TEST(HitFeedback, APersonTakenShakesTheCameraAndAsksForAVibration) {
     ASSERT_GE(losses, 1) << "the sample takes persons";
     EXPECT_GE(vibrations.size(), 1u);
     for (int ms : vibrations) EXPECT_GT(ms, 0);
+    EXPECT_EQ(deviceRequests, static_cast<int>(vibrations.size())) << "each request reached the device";
+    SetVibrationHandler(nullptr);
     EXPECT_GT(widest, 0.02f) << "the camera jolted";
     EXPECT_LT(widest, 0.5f) << "a short shake, not a lurch";
     game.Frames(60);

@@ -1,17 +1,22 @@
 #include "platform/services/Vibration.h"
 
-#if defined(__EMSCRIPTEN__)
-#include <emscripten/html5.h>
-#endif
+#include <utility>
 
 namespace herd {
 
-void RequestVibration(int milliseconds) {
-#if defined(__EMSCRIPTEN__)
-    emscripten_vibrate(milliseconds);
-#else
-    (void)milliseconds;  // a desktop has nothing to shake
-#endif
+namespace {
+
+std::function<void(int)>& Handler() {
+    static std::function<void(int)> handler;
+    return handler;
 }
+
+}  // namespace
+
+void RequestVibration(int milliseconds) {
+    if (Handler() && milliseconds > 0) Handler()(milliseconds);
+}
+
+void SetVibrationHandler(std::function<void(int milliseconds)> handler) { Handler() = std::move(handler); }
 
 }  // namespace herd
