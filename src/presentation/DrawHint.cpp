@@ -33,7 +33,7 @@ void DrawHint::DeclareFields(FieldList<DrawHint>& f) {
 
 void DrawHint::SetEvents(bool enable) {
     static constexpr EventBinding<DrawHint> kEvents[] = {
-        {EventManager::OnGameStart, &DrawHint::GameStart},
+        {EventManager::OnSceneStart, &DrawHint::SceneStart},
         {EventManager::OnWin, &DrawHint::GameEnd},
         {EventManager::OnLose, &DrawHint::GameEnd},
     };
@@ -63,7 +63,8 @@ bool DrawHint::FindTarget() {
     return nearest < std::numeric_limits<float>::max();
 }
 
-void DrawHint::GameStart() {
+void DrawHint::SceneStart() {
+    if (bShowing) return;
     const PreferenceManager* saved = PreferenceManager::instance.Get();
     if (!saved || saved->CurrentLevel() != levelNumber || !FindTarget()) return;
     Show(true);

@@ -8,7 +8,8 @@
 
 namespace herd {
 
-// The first level's hint: from the game's start until the player's first stroke, a
+// The first level's hint: from the level's start (the pre-game screen on) until the
+// player's first stroke (the start button's press is the screen's, not a stroke), a
 // pointer (its object's children, made of the game's own meshes) traces a line on the
 // ground ahead of the crowd, toward the first good gate (add or multiply) ahead, over
 // and over. It shows only on the saved level `levelNumber` and only where such a gate is.
@@ -21,7 +22,7 @@ public:
     void OnDeactivated() override { SetEvents(false); }
     void OnFrame() override;
 
-    void GameStart();
+    void SceneStart();
     void GameEnd();
 
     int levelNumber = 1;

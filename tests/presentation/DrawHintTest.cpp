@@ -24,11 +24,10 @@ protected:
 };
 
 // On level 1 the pointer traces toward the first good gate (level 1's is on the right)
-// from the start until the first stroke, and goes for good with it.
+// from the level's start until the first stroke, and goes for good with it.
 TEST_F(DrawHintTest, TracesTowardTheFirstGoodGateUntilTheFirstStroke) {
     Load(1);
-    game.Frames(3);
-    EXPECT_FALSE(Shown()) << "not before the game starts";
+    ASSERT_TRUE(Shown()) << "from the level's start, beside the pre-game screen";
     EventManager::GameStartEvent();
     game.Frame();
     ASSERT_TRUE(Shown());
