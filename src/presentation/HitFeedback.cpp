@@ -55,6 +55,12 @@ void HitFeedback::Shake() {
     applied = strength * glm::vec3(std::sin(t * 1.7f), std::sin(t * 2.3f + 1.0f), 0.0f);
     shakenAt = camera->GetTransform().Position() + applied;
     camera->GetTransform().SetPosition(shakenAt);
+    StartRoutine(CO_TakeBackAfterDrawing());
+}
+
+Routine HitFeedback::CO_TakeBackAfterDrawing() {
+    co_await EndOfFrame();
+    TakeOffsetBack();
 }
 
 }  // namespace herd

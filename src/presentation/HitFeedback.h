@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Fields.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd {
@@ -13,15 +14,15 @@ class HapticManager;
 // Answers an obstacle or an enemy taking persons from the player crowd (`CrowdHit`):
 // a short shake of the play camera and a vibration request through the level's
 // `HapticManager`. It sits after the camera manager (on its object, or later in the
-// scene), so it shakes the followed place and takes its offset back before the next
-// follow.
+// scene), so it shakes the followed place; the offset lasts only while the frame is
+// drawn and is taken back at its end, so nothing the game does with the camera (the
+// follow, the drawing ray, what lies behind it) ever sees it.
 class HitFeedback : public Component {
 public:
     static void DeclareFields(FieldList<HitFeedback>& f);
 
     void OnActivated() override;
     void OnDeactivated() override;
-    void OnFrame() override { TakeOffsetBack(); }
     void OnAfterFrame() override { Shake(); }
 
     void Hit();
@@ -35,6 +36,7 @@ public:
 private:
     void TakeOffsetBack();
     void Shake();
+    Routine CO_TakeBackAfterDrawing();
 
     float shakeLeft = 0.0f;
     float sinceVibration = 1e9f;

@@ -15,8 +15,8 @@ namespace herd::test {
 namespace {
 
 // On the sample with a chasing enemy and a slider: each time persons are taken the
-// play camera jolts sideways for a moment and a vibration is asked for; the camera
-// comes back to the followed line (its x stays where the scene put it).
+// drawn picture jolts sideways for a moment and a vibration is asked for; between
+// frames the camera stays on the followed line (its x where the scene put it).
 TEST(HitFeedback, APersonTakenShakesTheCameraAndAsksForAVibration) {
     nlohmann::json doc;
     std::string error;
@@ -35,13 +35,19 @@ TEST(HitFeedback, APersonTakenShakesTheCameraAndAsksForAVibration) {
     auto& crowd = *game.CurrentScene().Find("PlayerCrowd")->GetComponent<CrowdController>();
     int size = crowd.CrowdSize();
     int losses = 0;
-    float widest = 0.0f;
+    float widest = 0.0f;  // as drawn
+    float afterFrames = 0.0f;  // as the game finds it between frames
+    game.GetRuntime().SetRenderer([&](Scene&) {
+        widest = std::max(widest, std::abs(camera.GetTransform().Position().x - x));
+    });
     for (int i = 0; i < 60 * 25 && losses < 3; ++i) {
         game.Frame();
         if (crowd.CrowdSize() < size) ++losses;
         size = crowd.CrowdSize();
-        widest = std::max(widest, std::abs(camera.GetTransform().Position().x - x));
+        afterFrames = std::max(afterFrames, std::abs(camera.GetTransform().Position().x - x));
     }
+    game.GetRuntime().SetRenderer(nullptr);
+    EXPECT_LT(afterFrames, 1e-3f) << "the shake is only drawn: the game never sees the camera moved";
     ASSERT_GE(losses, 1) << "the sample takes persons";
     EXPECT_GE(vibrations.size(), 1u);
     for (int ms : vibrations) EXPECT_GT(ms, 0);
