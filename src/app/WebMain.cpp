@@ -14,6 +14,7 @@
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Vibration.h"
 #include "tools/Autoplayer.h"
 
 namespace {
@@ -119,6 +120,8 @@ EMSCRIPTEN_KEEPALIVE void herdline_start(int loaded) {
 }  // extern "C"
 
 int main() {
+    // The haptics' requests become the phone's vibration where the browser offers one.
+    herd::SetVibrationHandler([](int milliseconds) { emscripten_vibrate(milliseconds); });
     // IndexedDB answers later: the game starts from its callback. Saves are copied back one
     // at a time; a save asked for meanwhile goes once the one under way has ended.
     EM_ASM({

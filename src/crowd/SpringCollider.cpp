@@ -2,6 +2,7 @@
 
 #include "core/ConstantContainer.h"
 #include "core/CrowdChange.h"
+#include "core/CrowdHit.h"
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
 #include "crowd/NeutralCrowd.h"
@@ -65,6 +66,7 @@ void SpringCollider::OnHitEnemy(const Collision& collision) {
         player->RemoveFromCrowd(*ownPerson);
         change.Journal(CrowdChange::ENEMY, enemyName, where);
     }
+    if (Object().Tag() == ConstantContainer::TagNames::PLAYER) CrowdHit::Raise(GetTransform().Position());
     PlayHitParticle(collision);
 }
 

@@ -1,6 +1,7 @@
 #include "level/LevelComponents.h"
 
 #include "level/EndGameModuleCollider.h"
+#include "level/EndLevelEndCollider.h"
 #include "level/EndLevelManager.h"
 #include "level/EnemyController.h"
 #include "level/Gate.h"
@@ -15,6 +16,7 @@ namespace herd {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
     registry.Register<EndGameModuleCollider>("EndGameModuleCollider");
+    registry.Register<EndLevelEndCollider>("EndLevelEndCollider");
     registry.Register<EndLevelManager>("EndLevelManager");
     registry.Register<EnemyController>("EnemyController");
     registry.Register<FinishLineCollider>("FinishLineCollider");

@@ -1,6 +1,7 @@
 #include "level/ObstacleCollider.h"
 
 #include "core/ConstantContainer.h"
+#include "core/CrowdHit.h"
 #include "core/Crowd.h"
 #include "core/CrowdChange.h"
 #include "level/Obstacle.h"
@@ -56,6 +57,7 @@ void ObstacleCollider::OnTriggerEntry(Collider& other) {
         crowd->RemoveFromCrowd(*person);
         JournalHit(change, where);
     }
+    CrowdHit::Raise(carrier.GetTransform().Position());
     if (ParticleSystem* burst = particle.Get()) {
         burst->GetTransform().SetPosition(carrier.GetTransform().Position());
         burst->Play();

@@ -167,7 +167,7 @@ bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) co
         }
         glm::vec2 pixel = action.screen.value_or(glm::vec2(0.0f));
         if (!action.element.empty()) {
-            const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), action.element);
+            const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), action.element, runtime.ScreenSize());
             if (!element) {
                 error = fileName_ + ": [" + std::to_string(action.entry) + "]: click: no active screen element named " +
                         Quoted(action.element) + " at frame " + std::to_string(frame);

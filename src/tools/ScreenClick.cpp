@@ -4,17 +4,18 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScreenVisibility.h"
 
 namespace herd {
 
-const ScreenElement* ActiveElementNamed(const Scene& scene, const std::string& name) {
+const ScreenElement* ActiveElementNamed(const Scene& scene, const std::string& name, glm::vec2 screen) {
     for (const ScreenElement* element : scene.FindAll<ScreenElement>())
-        if (element->IsActive() && element->GetCanvas() && element->Object().Name() == name) return element;
+        if (element->Object().Name() == name && ShowsSomething(*element, screen)) return element;
     return nullptr;
 }
 
 std::optional<glm::vec2> ElementCentre(Runtime& runtime, const std::string& name) {
-    const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), name);
+    const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), name, runtime.ScreenSize());
     if (!element) return std::nullopt;
     return element->Rect(runtime.ScreenSize()).Center();
 }

@@ -11,8 +11,9 @@ class Runtime;
 class Scene;
 class ScreenElement;
 
-// The first active screen element on a canvas whose object has that name, in scene order.
-const ScreenElement* ActiveElementNamed(const Scene& scene, const std::string& name);
+// The first screen element whose object has that name and that shows something on
+// the screen (see ShowsSomething), in scene order: a finger cannot aim at what it cannot see.
+const ScreenElement* ActiveElementNamed(const Scene& scene, const std::string& name, glm::vec2 screen);
 
 // The centre of that element on the runtime's screen, when there is one.
 std::optional<glm::vec2> ElementCentre(Runtime& runtime, const std::string& name);

@@ -69,7 +69,8 @@ TEST_F(ChaseRenderTest, TheChaseAndASliderKnockingPersonsOutShow) {
     game.Frames(8);
     ASSERT_TRUE(scene.Find("Enemy")->ActiveSelf());
     const FrameImage chase = Render("chase.png");
-    EXPECT_GE(PersonsShowing(enemy, chase, MaterialColor("EnemyPerson")), 5) << "the red enemy, shown";
+    EXPECT_GE(PersonsShowing(enemy, chase, MaterialColor("ChaserPerson")), 5) << "the orange chaser, shown";
+    EXPECT_EQ(PersonsShowing(enemy, chase, MaterialColor("EnemyPerson")), 0) << "not the red of a standing enemy";
     EXPECT_GE(PersonsShowing(player, chase, MaterialColor("Person")), 15) << "the blue crowd";
 
     // The slider's burst plays where it knocks a person out.

@@ -36,6 +36,31 @@ inline nlohmann::json EndLevel(int crowdSize, glm::vec3 spawnStart, nlohmann::js
                       objects);
 }
 
+// The level kit, a track and the finish line `finishZ` m ahead of a crowd of
+// `size` persons standing at `x` across the track, in a formation 3 m wide so that
+// every person starts on the track.
+inline nlohmann::json KitRunLevel(int size, float x, float finishZ = 12.0f) {
+    using nlohmann::json;
+    return {{"name", "arrival"},
+            {"objects",
+             {{{"template", "LevelKit"},
+               {"name", "Kit"},
+               {"overrides",
+                {{"EndLevel:EndLevelManager", {{"spawnStart", "FinishLine/SpawnStart"}}},
+                 {"Managers/GameManager:GameManager", {{"finishLine", "FinishLine"}, {"playerCrowd", "PlayerCrowd"}}}}}},
+              {{"template", "Track"},
+               {"name", "Track"},
+               {"position", {0, 0, -10}},
+               {"overrides", {{"TrackLayout", {{"length", finishZ + 50.0f}, {"width", 12}}}}}},
+              {{"template", "Crowd"},
+               {"name", "PlayerCrowd"},
+               {"position", {x, 0, 0}},
+               {"overrides",
+                {{"CrowdController", {{"initialCrowdSize", size}, {"debugOrigin", "Kit/FollowPoint"}}},
+                 {"RandomDistributor", {{"sampleRegion", {3, 8}}}}}}},
+              {{"template", "FinishLine"}, {"name", "FinishLine"}, {"position", {0, 0, finishZ}}}}}};
+}
+
 // The names of the events raised while it lives, in order.
 class EventNames {
 public:

@@ -143,7 +143,7 @@ struct CentreCase {
 
 TEST_F(GateTest, AScaledGateCentresLabelAndSignBetweenItsPillars) {
     const CentreCase cases[] = {
-        {0.0f, 1.0f, json::object(), 0.9f, -1.1f},
+        {0.0f, 1.0f, json::object(), -0.3f, -1.3f},
         {2.0f, 0.5f, {{"gateInfoXOffset", 0.5}, {"signInfoXOffset", 0.5}}, 0.5f, 0.5f},
         {-3.0f, 0.5f, {{"gateInfoXOffset", 0.0}, {"signInfoXOffset", -0.4}}, 0.0f, -0.4f},
     };

@@ -9,6 +9,7 @@
 #include "core/GameManager.h"
 #include "crowd/CrowdController.h"
 #include "level/TrackLayout.h"
+#include "platform/log/RunJournal.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
@@ -67,7 +68,9 @@ struct LevelRun {
 // picture; that is the crowd's matter, so only the track bounds it.
 constexpr float kFormationReach = 4.0f;
 
-void Look(Scene& scene, const Room& room, long long frame, std::vector<std::string>& problems) {
+// `playing`: before the level's result; the closing view then frames the run up close
+// rather than the track's whole width.
+void Look(Scene& scene, const Room& room, long long frame, bool playing, std::vector<std::string>& problems) {
     Camera* camera = Camera::Main(scene);
     auto* crowd = GameManager::instance ? dynamic_cast<CrowdController*>(GameManager::instance->PlayerCrowd()) : nullptr;
     RigidBody* follow = crowd ? crowd->FollowBody() : nullptr;
@@ -96,6 +99,7 @@ void Look(Scene& scene, const Room& room, long long frame, std::vector<std::stri
         if (!inPicture(p + glm::vec3(0, 0.5f, 0))) problems.push_back(when + "person out of the picture at " + text(p));
     }
     // The whole width shows at the crowd's distance, so nobody can run out sideways.
+    if (!playing) return;
     for (float x : {room.left, room.right})
         if (!inPicture({x, room.ground, centre.z}))
             problems.push_back(when + "the edge at x " + std::to_string(x) + " is outside the picture at z " +
@@ -114,13 +118,17 @@ LevelRun RunLevel(int level, const InputScript* input) {
     Runtime& runtime = host->GetRuntime();
     runtime.SetScreenSize(kScreen);
     RunReport report(runtime);
+    bool ended = false;
+    JournalSubscription results = RunJournal::Subscribe([&](const JournalEntry& e) {
+        if (e.kind == "event" && (e.data.at("name") == "OnWin" || e.data.at("name") == "OnLose")) ended = true;
+    });
     for (long long i = 0; i < kFrames && !runtime.Failed(); ++i) {
         if (i == kStartAt) EventManager::GameStartEvent();
         if (input && !input->Feed(runtime, i, error)) ADD_FAILURE() << error;
         runtime.Frame(1.0 / kFps);
         report.AfterFrame();
         if (i == 0) run.room = RoomOf(runtime.CurrentScene());
-        if (i >= kStartAt && i % 10 == 0) Look(runtime.CurrentScene(), run.room, i, run.problems);
+        if (i >= kStartAt && i % 10 == 0) Look(runtime.CurrentScene(), run.room, i, !ended, run.problems);
     }
     EXPECT_FALSE(runtime.Failed()) << runtime.Failure();
     run.report = report.ToJson(kFps);

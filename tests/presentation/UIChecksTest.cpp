@@ -16,9 +16,23 @@ using nlohmann::json;
 
 // The game's screen tree written out in the scene (so a case can break it) and a
 // screen manager pointing at it.
+// References the template makes from its own root read from the scene's roots here.
+void RootReferencesAt(json& object, const std::string& root) {
+    if (object.contains("components")) {
+        json components = object["components"];
+        for (json& component : components)
+            if (component.value("type", "") == "ScreenShade")
+                component["screen"] = root + "/" + component["screen"].get<std::string>();
+        object["components"] = components;
+    }
+    if (object.contains("children"))
+        for (json& child : object["children"]) RootReferencesAt(child, root);
+}
+
 json Level() {
     json screens = ReadJson(AssetsDir() / "templates/GameCanvas.json");
     screens["name"] = "Screens";
+    RootReferencesAt(screens, "Screens");
     json objects = {{{"name", "UI"}, {"components", {{{"type", "UIManager"}, {"gameCanvas", "Screens"}}}}},
                     screens};
     return {{"name", "Level"}, {"objects", objects}};

@@ -89,14 +89,14 @@ TEST_F(UIRenderTest, TheWinScreenShowsTheCoinsItPays) {
     EndLevelManager::Instance->SetTotalMultiplierEarned(1.5f);
     EventManager::EndLevelPreparationsEndEvent();
     EventManager::WinEvent();
-    game.Frames(70);  // the camera has reached the closing view
+    game.Frames(130);  // the camera has reached the closing view and the total has counted up
     FrameImage image = Picture("win");
     ExpectShows(image,
                 {{kWinScreen + "/Title", "LEVEL COMPLETE"},
                  {kResultPanel + "/EarnedCoins", "12"},
                  {kResultPanel + "/Multiplier", "x1.5"},
                  {kResultPanel + "/Result", "18"},
-                 {kTotalCoinText, "100"},
+                 {kTotalCoinText, "118"},
                  {kNextLevelButton, "NEXT LEVEL"}},
                 {kLoseScreen + "/Title", kStartButton});
 }
@@ -108,6 +108,47 @@ TEST_F(UIRenderTest, TheLoseScreenOffersARetry) {
     FrameImage image = Picture("lose");
     ExpectShows(image, {{kLoseScreen + "/Title", "LEVEL FAILED"}, {kRetryButton, "RETRY"}, {kRestartButton, "RESTART"}},
                 {kWinScreen + "/Title", kStartButton});
+}
+
+// The mean brightness of a row of points across the top band, between the restart
+// button and the coins panel, and of one across the middle of the picture.
+float Brightness(const FrameImage& image, int y) {
+    float sum = 0.0f;
+    int n = 0;
+    for (int x = 170; x <= 350; x += 10, ++n) {
+        const Color c = image.At({x, y});
+        sum += (c.r + c.g + c.b) / 3.0f;
+    }
+    return sum / static_cast<float>(n);
+}
+
+TEST_F(UIRenderTest, TheEndScreensShadeTheWholePictureButNotTheTopBar) {
+    struct Case {
+        const char* what;
+        std::function<void()> end;
+        float most;  // of the brightness before, after the shade
+    };
+    const Case cases[] = {
+        {"win", [] { EventManager::WinEvent(); }, 0.5f},
+        {"lose", [] { EventManager::LoseEvent(); }, 0.6f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.LoadScene(ScreensLevel(12));
+        ClickOn(game, kStartButton);
+        game.Frames(5);
+        const FrameImage before = Picture(std::string(c.what) + "_before");
+        c.end();
+        game.Frames(2);
+        const FrameImage after = Picture(std::string(c.what) + "_shaded");
+        for (int y : {948, 875, 200, 40}) {
+            SCOPED_TRACE(::testing::Message() << "row " << y);
+            EXPECT_LT(Brightness(after, y), Brightness(before, y) * c.most) << "dimmed";
+        }
+        // The top bar stays readable over the shade: its restart label keeps its white.
+        Element restart = ElementAt(kRestartButton);
+        EXPECT_GT(CountNear(after, restart.rect, restart.color), 60);
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 using nlohmann::json;
 
 // A camera straight above the ground's origin, which shows at the screen's centre,
-// under a "Start" button; "Hidden" is a button on a switched-off object. The owner
+// under a "Start" button; "Hidden" is a button on a switched-off object, "Blank" a text
+// with no letters and "Unseen" a disabled button of no size: neither shows anything. The owner
 // of test listeners is left out for the executable, which lacks the test components.
 json ClickScene(bool withOwner = true) {
     json scene = {{"name", "Clicks"},
@@ -32,7 +33,9 @@ json ClickScene(bool withOwner = true) {
                {"components", {{{"type", "Canvas"}, {"referenceSize", {1080, 1920}}}}},
                {"children",
                 {{{"name", "Start"}, {"components", {{{"type", "Button"}, {"size", {300, 300}}}}}},
-                 {{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Button"}}}}}}}}}}};
+                 {{"name", "Hidden"}, {"active", false}, {"components", {{{"type", "Button"}}}}},
+                 {{"name", "Blank"}, {"components", {{{"type", "ScreenText"}, {"size", {300, 80}}}}}},
+                 {{"name", "Unseen"}, {"components", {{{"type", "Button"}, {"enabled", false}, {"size", {0, 0}}}}}}}}}}}};
     if (!withOwner) scene["objects"].erase(1);
     return scene;
 }
@@ -88,6 +91,8 @@ TEST_F(InputScriptTest, AClickOnAnElementThatIsNotOnTheScreenStopsWithTheFileAnd
         {"Settings", "[1]: click: no active screen element named \"Settings\" at frame 2"},
         {"Hidden", "[1]: click: no active screen element named \"Hidden\" at frame 2"},
         {"Camera", "[1]: click: no active screen element named \"Camera\" at frame 2"},
+        {"Blank", "[1]: click: no active screen element named \"Blank\" at frame 2"},
+        {"Unseen", "[1]: click: no active screen element named \"Unseen\" at frame 2"},
     };
     for (const Case& c : cases) {
         const json steps = {{{"frame", 1}, {"click", "Start"}}, {{"frame", 2}, {"click", c.name}}};

@@ -127,7 +127,9 @@ private:
 
     void AddSprite(const SpriteRenderer& sprite) {
         glm::mat4 model = glm::scale(sprite.GetTransform().LocalToWorld(), glm::vec3(sprite.size, 1.0f));
-        list_.sprites.push_back({model, Tint(sprite.color, sprite.MaterialColor()), static_cast<float>(sprite.sprite),
+        glm::vec4 color = Tint(sprite.color, sprite.MaterialColor());
+        color.a *= sprite.layoutFade;
+        list_.sprites.push_back({model, color, static_cast<float>(sprite.sprite),
                                  0.0f});
     }
 
@@ -140,7 +142,9 @@ private:
                     glm::scale(glm::mat4(1.0f), glm::vec3(label.size));
         else
             model = glm::scale(t.LocalToWorld(), glm::vec3(label.size));
-        list_.labels.push_back({label.text, model, ToVec(label.color), DepthOf(t.Position())});
+        glm::vec4 color = ToVec(label.color);
+        color.a *= label.layoutFade;
+        list_.labels.push_back({label.text, model, color, DepthOf(t.Position()), label.alignLeft});
     }
 
     void AddScreenElement(const ScreenElement& element) {

@@ -52,6 +52,7 @@ struct LabelItem {
     glm::mat4 model{1.0f};  // text plane: x right, y up, one unit = one line height
     glm::vec4 color{1.0f};
     float depth = 0.0f;
+    bool alignLeft = false;  // the line starts at the model's origin instead of centring on it
 };
 
 // A screen element as drawn: a filled rectangle or a line of text, in pixels.

@@ -82,6 +82,9 @@ public:
     SpriteShape sprite = SpriteShape::Quad;
     Color color;
     glm::vec2 size{1.0f, 1.0f};
+    // Set at run time by layout that keeps things readable (0 hides it this frame);
+    // multiplies the drawn opacity and leaves `color` to the code that owns it.
+    float layoutFade = 1.0f;
 };
 
 }  // namespace herd

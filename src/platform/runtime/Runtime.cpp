@@ -173,11 +173,13 @@ void Runtime::Frame(double realDelta) {
     social_->OnFrameStart();  // before the load: what a new scene starts finishes next frame
     ApplyPendingLoad();
     if (Failed()) return;
+    // Before this frame's input: a scene's start connects its buttons' listeners, and a
+    // press and release sampled in its first frame must find them there.
+    scene_->RunFirstFrameHooks();
     if (sampleInput_) sampleInput_();
     pointer_.BeginFrame();
     // Presses on buttons go to the screen layer before any game hook reads the pointer.
     screenInput_.Process(*scene_, pointer_, screenSize_);
-    scene_->RunFirstFrameHooks();
     RunPhysicsPhase(static_cast<float>(dt));
     scene_->RunFrameHooks();
     routines_.ResumeFrame();

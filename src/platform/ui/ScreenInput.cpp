@@ -7,12 +7,16 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenVisibility.h"
 
 namespace herd {
 
 namespace {
 
-bool TakesPresses(const Button& button) { return button.IsActive() && button.Enabled() && button.interactable; }
+// A button the player cannot see takes nothing: the press belongs to the game.
+bool TakesPresses(const Button& button, glm::vec2 screen) {
+    return button.interactable && ShowsSomething(button, screen);
+}
 
 }  // namespace
 
@@ -23,7 +27,7 @@ Button* ScreenInput::ButtonAt(const Scene& scene, glm::vec2 pixel, glm::vec2 scr
     std::ptrdiff_t topCanvas = -1;
     // Buttons come in scene order, so a later one of the same canvas lies on top.
     for (Button* button : buttons) {
-        if (!TakesPresses(*button)) continue;
+        if (!TakesPresses(*button, screen)) continue;
         const Canvas* canvas = button->GetCanvas();
         auto at = std::find(canvases.begin(), canvases.end(), canvas);
         if (at == canvases.end() || !button->Contains(pixel, screen)) continue;

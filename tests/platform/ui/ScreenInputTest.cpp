@@ -120,7 +120,14 @@ TEST_F(ScreenInputTest, TheTopmostButtonTakesThePressAndOnlyButtonsThatCanBeClic
     const json off = {{"interactable", false}};
     const json disabled = {{"enabled", false}};
     const json none = json::object();
+    // Drawn with nothing to see: a clear face and no label, or no area.
+    const json clear = {{"color", {0, 0, 0, 0}}, {"label", ""}};
+    const json clearWithLabel = {{"color", {0, 0, 0, 0}}, {"label", "GO"}};
+    const json noSize = {{"size", {0, 0}}};
     const Case cases[] = {
+        {"front shows nothing, back below", clear, none, kCentre, {"Canvas/Back"}},
+        {"a clear face with a label shows", clearWithLabel, none, kCentre, {"Canvas/Front"}},
+        {"nothing shown where pressed", clear, noSize, kOnFrontAndOver, {}},
         {"later in its canvas", none, none, kCentre, {"Canvas/Front"}},
         {"a later canvas over an earlier one", none, none, kOnFrontAndOver, {"Overlay/Over"}},
         {"non-interactable on top", none, off, kOnFrontAndOver, {"Canvas/Front"}},

@@ -490,7 +490,10 @@ void SceneRenderer::DrawText(const std::vector<TextVertex>& vertices, const glm:
 
 void SceneRenderer::DrawLabels(const DrawList& list) {
     std::vector<TextVertex> vertices;
-    for (const LabelItem& label : list.labels) AddTextQuads(vertices, label.text, label.model, label.color);
+    for (const LabelItem& label : list.labels) {
+        const float shift = label.alignLeft ? 0.5f * atlas_.Width(label.text) : 0.0f;
+        AddTextQuads(vertices, label.text, glm::translate(label.model, glm::vec3(shift, 0.0f, 0.0f)), label.color);
+    }
     DrawText(vertices, list.projection * list.view, kWorldTextRim);
 }
 

@@ -1,0 +1,39 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/EventManager.h"
+#include "level/EndLevelFixture.h"
+#include "support/TestGame.h"
+
+namespace herd::test {
+namespace {
+
+using nlohmann::json;
+
+// Every small crowd that reaches the run ends the level, wherever across the track
+// it arrives: persons in a lane whose blocks are used or in a gap between blocks run
+// through to the closing piece, which takes them.
+TEST(LevelEndArrivals, EveryArrivalEndsTheLevel) {
+    constexpr int kBound = 60 * 20;  // 20 s: the run takes a few seconds at most
+    std::vector<std::string> stuck;
+    for (int size = 1; size <= 10; ++size) {
+        for (float x : {-4.4f, -3.6f, -2.4f, -1.2f, -0.6f, 0.0f, 0.6f, 1.2f, 2.4f, 3.6f, 4.4f}) {
+            TestGame game;
+            game.LoadScene(KitRunLevel(size, x), "arrival.json");
+            EventNames events;
+            EventManager::GameStartEvent();
+            int frame = 0;
+            for (; frame < kBound && events.Count("OnWin") + events.Count("OnLose") == 0; ++frame) game.Frame();
+            const bool crossed = events.Count("OnPlayingEndLevel") == 1;
+            if (!crossed || events.Count("OnWin") != 1)
+                stuck.push_back("size " + std::to_string(size) + " at x " + std::to_string(x) +
+                                (crossed ? ": crossed, no win" : ": never crossed"));
+        }
+    }
+    EXPECT_TRUE(stuck.empty()) << ::testing::PrintToString(stuck);
+}
+
+}  // namespace
+}  // namespace herd::test
