@@ -232,13 +232,17 @@ TEST_F(PlayInAWindow, ARealClickOnTheStartButtonStartsPlay) {
     ASSERT_TRUE(centre) << "no StartButton on the level's screen";
     const int x = static_cast<int>(centre->x), y = 960 - static_cast<int>(centre->y);  // the window counts from the top
     fs::path shot = dir.Path() / "started.png";
-    // xdotool waits until the window is shown (a click on a window not yet mapped is lost on a
-    // busy machine); a click before the first frame waits in the event queue.
+    // A finger presses once the level is on the screen: xdotool waits until the window is shown,
+    // then the click waits for the level's start line (a click during the logo or the loading
+    // scene has no button to press, so on a busy machine it would be lost, as it is for a player).
+    const fs::path log = dir.Path() / "play.log";
     const std::string play = Herdline() + " play --level 1 --screenshot-after 120 " + shot.string() + " --data-dir " +
-                             dir.Path().string();
+                             dir.Path().string() + " 2>" + log.string();
     RunResult run = RunShell("xvfb-run -a sh -c '" + play +
-                             " & pid=$!; xdotool search --sync --onlyvisible --name herdline sleep 0.2 " + "mousemove --window %1 " + std::to_string(x) + " " + std::to_string(y) +
-                             " click 1; wait $pid'");
+                             " & pid=$!; xdotool search --sync --onlyvisible --name herdline >/dev/null; "
+                             "n=0; until grep -q \"Level Start\" " + log.string() + " || [ $n -ge 200 ]; do sleep 0.05; n=$((n+1)); done; "
+                             "xdotool search --onlyvisible --name herdline sleep 0.2 mousemove --window %1 " +
+                             std::to_string(x) + " " + std::to_string(y) + " click 1; wait $pid; cat " + log.string() + " >&2'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::size_t level = run.output.find("event OnSceneStart");
     std::size_t start = run.output.find("event OnGameStart");

@@ -89,10 +89,13 @@ TEST(GateLabels, NumbersSignsAndTheCountNeverOverlapOnTheScreen) {
             if (!number.gateNumber) continue;
             const float height = number.max.y - number.min.y;
             float gap = 1e9f;
-            for (const Box& sign : signs)
+            for (const Box& sign : signs) {
                 if (sign.max.x <= number.min.x && sign.max.y > number.min.y && sign.min.y < number.max.y)
                     gap = std::min(gap, number.min.x - sign.max.x);
-            if (gap < 1e9f) EXPECT_LT(gap, 0.3f * height) << number.what << " drifted from its sign at frame " << frame;
+            }
+            if (gap < 1e9f) {
+                EXPECT_LT(gap, 0.3f * height) << number.what << " drifted from its sign at frame " << frame;
+            }
         }
     }
     EXPECT_GT(framesWithGates, 300) << "the gates were on the screen";

@@ -185,7 +185,7 @@ TEST(SoundManager, EveryModuleOfTheEndRunSoundsAndTheWinComesAfterTheFinish) {
 }
 
 Button* SoundButton(Runtime& runtime) {
-    const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), "SoundButton");
+    const ScreenElement* element = ActiveElementNamed(runtime.CurrentScene(), "SoundButton", runtime.ScreenSize());
     return const_cast<Button*>(dynamic_cast<const Button*>(element));
 }
 
