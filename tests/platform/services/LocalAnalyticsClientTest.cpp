@@ -55,7 +55,7 @@ struct Warnings {
 // Whatever the file ends in, a new report starts on a line of its own; a torn line of an
 // older run stays as it was.
 TEST(LocalAnalyticsClient, EachAppendStartsOnAFreshLine) {
-    const std::string line = R"({"kind":"start","name":"Level_002","build":"1.6"})";
+    const std::string line = R"({"build":"1.6","kind":"start","name":"Level_002"})";
     struct Case {
         const char* before;
         std::string after;
@@ -78,7 +78,7 @@ TEST(LocalAnalyticsClient, EachAppendStartsOnAFreshLine) {
 TEST(LocalAnalyticsClient, AFullDiskKeepsEveryLineWholeAndSaysWhy) {
     TempDir dir;
     const fs::path file = dir.Path() / LocalAnalyticsClient::kFileName;
-    constexpr std::uintmax_t kLimit = 1000;
+    constexpr std::uintmax_t kLimit = 1010;
     constexpr int kReports = 40;
     const LimitedRun run = RunWithFileSizeLimit(kLimit, [&] {
         LocalAnalyticsClient client(file);
@@ -95,7 +95,7 @@ TEST(LocalAnalyticsClient, AFullDiskKeepsEveryLineWholeAndSaysWhy) {
     const std::size_t lineBytes = lines[0].dump().size() + 1;
     EXPECT_GT(fs::file_size(file) + lineBytes, kLimit) << "filled up to the last line that fitted";
     EXPECT_NE(kLimit % lineBytes, 0u) << "the limit falls inside a line, so one write came up short";
-    EXPECT_EQ(run.warnings, "ANALYTICS: cannot append to " + file.string() +
+    EXPECT_EQ(run.output, "ANALYTICS: cannot append to " + file.string() +
                                 " (File too large); reports are not kept on disk\n");
 
     // With room again, the next report goes on a fresh line after the last whole one.

@@ -240,7 +240,7 @@ TEST(SettingsStore, AWriteThatDoesNotFitLeavesTheLastWholeFile) {
                                 " (File too large); the file keeps what it held\n";
     std::string expected;
     for (int i = fitted; i < kKeys; ++i) expected += warning;
-    EXPECT_EQ(run.warnings, expected);
+    EXPECT_EQ(run.output, expected);
 }
 
 // A writer killed between its temp file and the rename leaves the temp file: the next game
