@@ -210,38 +210,43 @@ bool SettingsStore::Write() {
     if (!writable_) return false;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
-    std::string text = doc.dump(2) + "\n";
-    // A temp file of its own per write (made anew, so never a link), and the rename
-    // leaves the old file or a whole new one.
-    std::string pattern = file_.string() + kTempInfix + std::string(kTempLetters, 'X');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    const fs::path temp = pattern;
-    std::string error = fd < 0 ? std::strerror(errno) : "";
-    bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0;
-    if (fd >= 0 && !ok) error = std::strerror(errno);
-    ok = ok && WriteWhole(fd, text, error);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    if (fd >= 0 && ::close(fd) != 0 && ok) {
-        ok = false;
-        error = std::strerror(errno);
-    }
-    ok = ok && ReplaceFile(temp, error);
+    fs::path temp;
+    std::string error;
+    const bool ok = WriteTempFile(doc.dump(2) + "\n", temp, error) && ReplaceFile(temp, error);
     if (ok) SyncFolder();
     if (ok && onWritten_) onWritten_();
     if (!ok) {
         std::error_code ec;
-        if (fd >= 0) fs::remove(temp, ec);
+        if (!temp.empty()) fs::remove(temp, ec);
         Log::Warning("STORAGE: could not write " + file_.string() + " (" + error + "); the file keeps what it held");
     }
     return ok;
 }
 
+bool SettingsStore::WriteTempFile(const std::string& text, fs::path& temp, std::string& error) const {
+    // A temp file of its own per write, made anew (so never a link), beside the file for the rename.
+    std::string pattern = file_.string() + kTempInfix + std::string(kTempLetters, 'X');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    temp = pattern;
+    bool ok = WriteWhole(fd, text, error);
+    if (ok && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    return ok;
+}
+
 bool SettingsStore::ReplaceFile(const fs::path& temp, std::string& error) const {
-    // A link put under the name is refused, not replaced: it is someone's choice. (rename
-    // itself never writes through a link, so a link made after this check costs nothing.)
+    // A link put under the name since the start is refused, not replaced: someone made it.
+    // (rename never writes through a link, so one made after this check harms nothing.)
     struct stat info {};
     if (::lstat(file_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         error = "a symbolic link is there, and links are not followed";

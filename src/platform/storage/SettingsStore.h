@@ -47,6 +47,7 @@ private:
     void KeepAside(const std::string& why);
     void Warn(const std::string& line);
     bool Write();
+    bool WriteTempFile(const std::string& text, std::filesystem::path& temp, std::string& error) const;
     bool ReplaceFile(const std::filesystem::path& temp, std::string& error) const;
     void SyncFolder() const;
     void RemoveLeftoverTempFiles() const;
