@@ -38,8 +38,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPresentationComponents(registry);
 }
 
-std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir,
-                                         std::string& error, WhenFolderInUse whenInUse) {
+std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir, std::string& error,
+                                         WhenFolderInUse whenInUse) {
     std::optional<Project> project = Project::Load(assetsDir / "project.json", error);
     if (!project) return nullptr;
     if (static_cast<int>(project->BuildList().size()) <= kFirstLevelBuildIndex) {
@@ -51,8 +51,7 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
     if (dataDir) {
         host->dataLock_ = std::make_unique<DataFolderLock>(*dataDir);
         if (host->dataLock_->InUse() && whenInUse == WhenFolderInUse::Refuse) {
-            error = "the data folder " + dataDir->string() +
-                    " is in use by another running game; close that one first";
+            error = "the data folder " + dataDir->string() + " is in use by another running game; close that one first";
             return nullptr;
         }
     }

@@ -130,8 +130,8 @@ TEST(BalanceCommand, AFailedRunIsOneLineWithItsCauseAndLeavesNoScratchFolder) {
     fs::copy(AssetsDir(), assets, fs::copy_options::recursive);
     std::ofstream(assets / "scenes/Level1.json", std::ios::trunc) << "{\"objects\": [";
     fs::create_directories(tmp);
-    RunResult run = RunShell("TMPDIR=" + tmp.string() + " " + HERDLINE_BINARY + " balance --assets " +
-                             assets.string() + " --levels 1-1 --runs 1 --jobs 2");
+    RunResult run = RunShell("TMPDIR=" + tmp.string() + " " + HERDLINE_BINARY + " balance --assets " + assets.string() +
+                             " --levels 1-1 --runs 1 --jobs 2");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     int failed = 0;
     for (const std::string& line : OutputLines(run.output)) {

@@ -105,7 +105,8 @@ TEST(DataFolder, TwoGamesOnOneFolderLoseNothingOfEachOther) {
     std::vector<std::string> storageLines;
     for (const std::string& line : OutputLines(sim.output))
         if (line.find("STORAGE:") != std::string::npos) storageLines.push_back(line);
-    EXPECT_EQ(storageLines, (std::vector<std::string>{"[warning] STORAGE: " + inUse + ", so this one saves nothing there"}))
+    EXPECT_EQ(storageLines,
+              (std::vector<std::string>{"[warning] STORAGE: " + inUse + ", so this one saves nothing there"}))
         << sim.output;
     RunResult second = RunHerdline("play --headless --data-dir " + shared.string());
     EXPECT_EQ(second.exitCode, 1);
@@ -137,7 +138,8 @@ TEST(DataFolder, AFullDiskLosesNoSavedValueAndTearsNoLine) {
         TempDir dir;
         const fs::path data = dir.Path() / "data";
         WriteSave(data);
-        for (int i = 0; i < 20; ++i) std::ofstream(data / "analytics.jsonl", std::ios::app) << R"({"build":"1.6","kind":"initialize"})" << '\n';
+        for (int i = 0; i < 20; ++i)
+            std::ofstream(data / "analytics.jsonl", std::ios::app) << R"({"build":"1.6","kind":"initialize"})" << '\n';
         const std::string savedAnalytics = FileText(data / "analytics.jsonl");
         const std::string savedSettings = FileText(data / "settings.json");
         // Room for part of one more line only.

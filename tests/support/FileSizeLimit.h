@@ -9,8 +9,8 @@ namespace herd::test {
 
 // How a child process under a file-size limit ended, and what it said.
 struct LimitedRun {
-    int exitCode = -1;  // -1 when it did not exit by itself
-    int signal = 0;     // the signal that ended it, 0 when none did
+    int exitCode = -1;   // -1 when it did not exit by itself
+    int signal = 0;      // the signal that ended it, 0 when none did
     std::string output;  // the warnings it logged, one a line; of the executable, its stdout and stderr
 };
 

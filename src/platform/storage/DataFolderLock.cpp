@@ -31,8 +31,8 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
         // A link is refused. A folder where nothing can be made cannot be saved into either,
         // and the settings say so themselves when a write fails.
         if (errno == ELOOP)
-            problem_ = "STORAGE: " + file.string() + " is " + error + ", so this game saves nothing in " +
-                       folder.string();
+            problem_ =
+                "STORAGE: " + file.string() + " is " + error + ", so this game saves nothing in " + folder.string();
         return;
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;

@@ -60,8 +60,9 @@ TEST(LocalAnalyticsClient, EachAppendStartsOnAFreshLine) {
         const char* before;
         std::string after;
     };
-    for (const Case& c : {Case{"", line + "\n"}, Case{"{\"kind\":\"initialize\"}\n", "{\"kind\":\"initialize\"}\n" + line + "\n"},
-                          Case{"{\"kind\":\"sta", "{\"kind\":\"sta\n" + line + "\n"}}) {
+    for (const Case& c :
+         {Case{"", line + "\n"}, Case{"{\"kind\":\"initialize\"}\n", "{\"kind\":\"initialize\"}\n" + line + "\n"},
+          Case{"{\"kind\":\"sta", "{\"kind\":\"sta\n" + line + "\n"}}) {
         TempDir dir;
         const fs::path file = dir.Path() / LocalAnalyticsClient::kFileName;
         if (*c.before) std::ofstream(file) << c.before;
@@ -95,8 +96,8 @@ TEST(LocalAnalyticsClient, AFullDiskKeepsEveryLineWholeAndSaysWhy) {
     const std::size_t lineBytes = lines[0].dump().size() + 1;
     EXPECT_GT(fs::file_size(file) + lineBytes, kLimit) << "filled up to the last line that fitted";
     EXPECT_NE(kLimit % lineBytes, 0u) << "the limit falls inside a line, so one write came up short";
-    EXPECT_EQ(run.output, "ANALYTICS: cannot append to " + file.string() +
-                                " (File too large); reports are not kept on disk\n");
+    EXPECT_EQ(run.output,
+              "ANALYTICS: cannot append to " + file.string() + " (File too large); reports are not kept on disk\n");
 
     // With room again, the next report goes on a fresh line after the last whole one.
     LocalAnalyticsClient later(file);
@@ -121,10 +122,12 @@ TEST(LocalAnalyticsClient, ALinkUnderTheFileNameIsNotFollowed) {
         client.NewProgressionEvent(ProgressionStatus::Start, "Level_001");
         client.NewProgressionEvent(ProgressionStatus::Fail, "Level_001");
         EXPECT_EQ(warnings.lines, (std::vector<std::string>{"ANALYTICS: cannot append to " + file.string() +
-                                                             " (a symbolic link, not followed); reports are not "
-                                                             "kept on disk"}));
-        if (targetExists) EXPECT_EQ(ReadAll(outside), "mine\n");
-        else EXPECT_FALSE(fs::exists(outside)) << "nothing made outside the data folder";
+                                                            " (a symbolic link, not followed); reports are not "
+                                                            "kept on disk"}));
+        if (targetExists)
+            EXPECT_EQ(ReadAll(outside), "mine\n");
+        else
+            EXPECT_FALSE(fs::exists(outside)) << "nothing made outside the data folder";
         EXPECT_TRUE(fs::is_symlink(file));
     }
 }

@@ -214,7 +214,9 @@ TEST(SettingsStore, ALinkUnderTheNameIsNeverFollowed) {
     EXPECT_TRUE(fs::is_symlink(data / "settings.json"));
     EXPECT_EQ(store.GetInt("Coins", 0), 4) << "play goes on with the value";
     std::vector<fs::path> files = FilesIn(data);
-    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const fs::path& f) { return f.string().find(".tmp-") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const fs::path& f) { return f.string().find(".tmp-") != std::string::npos; }),
+              0);
 }
 
 // A full disk (a file-size limit here): writes that no longer fit fail with the real
@@ -272,7 +274,8 @@ TEST(SettingsStore, AStoreThatMayNotSaveReadsAndChangesNothing) {
         const char* contents;
         int level;  // as read; 0 for none
     };
-    for (const auto& [contents, level] : {Case{R"({"Coins": 2000, "CurrentLevel": 14})", 14}, Case{"{\"Coins\": 12,", 0}}) {
+    for (const auto& [contents, level] :
+         {Case{R"({"Coins": 2000, "CurrentLevel": 14})", 14}, Case{"{\"Coins\": 12,", 0}}) {
         TempDir dir;
         std::ofstream(dir.Path() / "settings.json") << contents;
         SettingsStore store(dir.Path(), "STORAGE: the folder is in use");
