@@ -61,11 +61,26 @@ pid_t StartHerdline(const std::vector<std::string>& args, const fs::path& log) {
     return pid;
 }
 
-int ExitCodeOf(pid_t pid) {
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+// A started game, ended and reaped however the test ends, so none is left held still.
+class StartedGame {
+public:
+    StartedGame(const std::vector<std::string>& args, const fs::path& log) : pid_(StartHerdline(args, log)) {}
+    ~StartedGame() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t Pid() const { return pid_; }
+    int ExitCode() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_;
+};
 
 void WriteSave(const fs::path& data) {
     fs::create_directories(data);
@@ -89,12 +104,12 @@ TEST(DataFolder, TwoGamesOnOneFolderLoseNothingOfEachOther) {
 
     // The first game, held still once it has the folder (its first report is written).
     const std::size_t savedBytes = fs::file_size(shared / "analytics.jsonl");
-    const pid_t first = StartHerdline({"play", "--headless", "--data-dir", shared.string()}, dir.Path() / "first.txt");
-    ASSERT_GT(first, 0);
+    StartedGame first({"play", "--headless", "--data-dir", shared.string()}, dir.Path() / "first.txt");
+    ASSERT_GT(first.Pid(), 0);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (fs::file_size(shared / "analytics.jsonl") == savedBytes && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ::kill(first, SIGSTOP);
+    ::kill(first.Pid(), SIGSTOP);
     ASSERT_GT(fs::file_size(shared / "analytics.jsonl"), savedBytes) << FileText(dir.Path() / "first.txt");
 
     const std::string inUse = "the data folder " + shared.string() + " is in use by another running game";
@@ -113,8 +128,8 @@ TEST(DataFolder, TwoGamesOnOneFolderLoseNothingOfEachOther) {
     EXPECT_EQ(OutputLines(second.output),
               (std::vector<std::string>{"herdline play: " + inUse + "; close that one first"}));
 
-    ::kill(first, SIGCONT);
-    ASSERT_EQ(ExitCodeOf(first), 0) << FileText(dir.Path() / "first.txt");
+    ::kill(first.Pid(), SIGCONT);
+    ASSERT_EQ(first.ExitCode(), 0) << FileText(dir.Path() / "first.txt");
     EXPECT_EQ(ReadJson(shared / "settings.json"), ReadJson(alone / "settings.json"));
     EXPECT_EQ(AnalyticsLines(shared / "analytics.jsonl"), expectedAnalytics);
 

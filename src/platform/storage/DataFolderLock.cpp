@@ -26,7 +26,8 @@ DataFolderLock::DataFolderLock(const fs::path& folder) {
     fs::create_directories(folder, ec);
     const fs::path file = folder / kFileName;
     std::string error;
-    fd_ = OpenDataFile(file, O_RDWR | O_CREAT, error);
+    // flock needs no write access, so a lock file someone made read-only still works.
+    fd_ = OpenDataFile(file, O_RDONLY | O_CREAT, error);
     if (fd_ < 0) {
         // A link is refused. A folder where nothing can be made cannot be saved into either,
         // and the settings say so themselves when a write fails.
