@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/GameHost.h"
+#include "app/TemporaryFolder.h"
 #include "core/SceneSystem.h"
 #include "platform/log/QuotedText.h"
 #include "platform/data/JsonFile.h"
@@ -165,6 +166,18 @@ bool SimTakesSeed(const fs::path& exe, const fs::path& scratch) {
     return text.str().find("--seed") != std::string::npos;
 }
 
+// Why a run failed, from its output: its first error line (later lines follow from it),
+// else its last line; "no output" when it said nothing.
+std::string CauseOf(const fs::path& output) {
+    std::ifstream in(output);
+    std::string last;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("[error] ")) return PrintableText(line);
+        if (!line.empty()) last = std::move(line);
+    }
+    return last.empty() ? "no output" : PrintableText(last);
+}
+
 class ProgressBar {
 public:
     explicit ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDERR_FILENO)) {}
@@ -298,17 +311,17 @@ int RunBalance(BalanceOptions& options) {
         std::fprintf(stderr, "herdline balance: cannot find this executable to start the runs\n");
         return 1;
     }
-    char scratchName[] = "/tmp/herdline-balance-XXXXXX";
-    if (!::mkdtemp(scratchName)) {
-        std::fprintf(stderr, "herdline balance: cannot make a scratch folder in /tmp\n");
+    // Gone with everything in it however the balance ends: a failed run is told by its cause.
+    const std::unique_ptr<TemporaryFolder> scratchFolder = TemporaryFolder::Make("herdline-balance", error);
+    if (!scratchFolder) {
+        std::fprintf(stderr, "herdline balance: %s\n", error.c_str());
         return 1;
     }
-    const fs::path scratch = scratchName;
+    const fs::path scratch = scratchFolder->Path();
     for (fs::path& scene : options.scenes) {
         const std::string problem = SceneFileProblem(scene, *assets, scratch);
         if (!problem.empty()) {
             std::fprintf(stderr, "herdline balance: --scene: %s\n", PrintableText(problem, 400).c_str());
-            fs::remove_all(scratch);
             return 2;
         }
         scene = fs::absolute(scene);  // the runs start elsewhere
@@ -344,9 +357,9 @@ int RunBalance(BalanceOptions& options) {
             if (run.level != level || run.scene != scene) continue;
             (run.autoplay ? autoplayed : plain).push_back(&run);
             if (!Completed(run)) {
-                std::fprintf(stderr, "herdline balance: %s seed %d (%s) failed with exit code %d; its output is in %s\n",
-                             name.c_str(), run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
-                             (run.dir / "output.txt").c_str());
+                std::fprintf(stderr, "herdline balance: %s seed %d (%s) failed with exit code %d: %s\n", name.c_str(),
+                             run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
+                             CauseOf(run.dir / "output.txt").c_str());
                 code = 1;
             }
         }
@@ -372,8 +385,6 @@ int RunBalance(BalanceOptions& options) {
             code = 1;
         }
     }
-    // A failed run's folder stays for a look; the rest goes.
-    if (code == 0) fs::remove_all(scratch);
     return code;
 }
 

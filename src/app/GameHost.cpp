@@ -38,8 +38,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
     RegisterPresentationComponents(registry);
 }
 
-std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir,
-                                         std::string& error) {
+std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optional<fs::path> dataDir, std::string& error,
+                                         WhenFolderInUse whenInUse) {
     std::optional<Project> project = Project::Load(assetsDir / "project.json", error);
     if (!project) return nullptr;
     if (static_cast<int>(project->BuildList().size()) <= kFirstLevelBuildIndex) {
@@ -48,12 +48,23 @@ std::unique_ptr<GameHost> GameHost::Open(const fs::path& assetsDir, std::optiona
         return nullptr;
     }
     std::unique_ptr<GameHost> host(new GameHost());
+    if (dataDir) {
+        host->dataLock_ = std::make_unique<DataFolderLock>(*dataDir);
+        if (host->dataLock_->InUse() && whenInUse == WhenFolderInUse::Refuse) {
+            error = "the data folder " + dataDir->string() + " is in use by another running game; close that one first";
+            return nullptr;
+        }
+    }
+    const bool saves = dataDir && host->dataLock_->MaySave();
     host->project_ = std::make_unique<Project>(std::move(*project));
-    host->settings_ = dataDir ? std::make_unique<SettingsStore>(*dataDir) : std::make_unique<SettingsStore>();
+    host->settings_ = !dataDir ? std::make_unique<SettingsStore>()
+                      : saves  ? std::make_unique<SettingsStore>(*dataDir)
+                               : std::make_unique<SettingsStore>(*dataDir, host->dataLock_->Problem());
     RegisterAllComponents(host->registry_);
     host->runtime_ = std::make_unique<Runtime>(*host->project_, *host->settings_, host->registry_);
     host->runtime_->SetPhysics(std::make_unique<PhysicsWorld>(*host->project_));
-    if (dataDir)
+    // A game that may not save keeps its reports in the run journal only.
+    if (saves)
         host->runtime_->SetAnalytics(std::make_unique<LocalAnalyticsClient>(*dataDir / LocalAnalyticsClient::kFileName));
     return host;
 }

@@ -8,6 +8,7 @@
 #include "platform/data/Project.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace herd {
@@ -19,13 +20,19 @@ struct StartPoint {
     std::optional<int> level;
 };
 
+// What a game does when another running game holds its data folder: play on without saving
+// anything there (the tools, the page), or not start (the player's own game).
+enum class WhenFolderInUse { PlayWithoutSaving, Refuse };
+
 // Everything one run of the game needs, wired together: the project, the stored
 // settings, the component types and the frame loop.
 class GameHost {
 public:
-    // Null, with `error` set to one line, when the project cannot be used.
+    // Null, with `error` set to one line, when the project cannot be used (or, with
+    // `Refuse`, when another game holds the data folder).
     static std::unique_ptr<GameHost> Open(const std::filesystem::path& assetsDir,
-                                          std::optional<std::filesystem::path> dataDir, std::string& error);
+                                          std::optional<std::filesystem::path> dataDir, std::string& error,
+                                          WhenFolderInUse whenInUse = WhenFolderInUse::PlayWithoutSaving);
     ~GameHost();
 
     // Requests the first scene; applied by the first frame. False with `error` when
@@ -49,6 +56,7 @@ private:
     GameHost() = default;
 
     std::unique_ptr<Project> project_;
+    std::unique_ptr<DataFolderLock> dataLock_;
     std::unique_ptr<SettingsStore> settings_;
     ComponentRegistry registry_;
     std::unique_ptr<Runtime> runtime_;

@@ -83,7 +83,9 @@ std::optional<PlayOptions> ParsePlayOptions(CommandLine& cl) {
 int RunPlay(PlayOptions& options) {
     std::string error;
     std::optional<std::filesystem::path> assets = FindAssetsDir(options.shared.assets, error);
-    auto host = assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error) : nullptr;
+    auto host =
+        assets ? GameHost::Open(*assets, options.dataDir.value_or(DefaultDataDir()), error, WhenFolderInUse::Refuse)
+               : nullptr;
     if (host && options.start.level) {
         if (std::string problem = host->LevelProblem(*options.start.level); !problem.empty()) {
             std::fprintf(stderr, "herdline play: %s\n", problem.c_str());

@@ -122,5 +122,28 @@ TEST(BalanceCommand, BadOptionsAreOneLineAndExitTwo) {
     }
 }
 
+// A level whose scene cannot be read fails every run: each is one line with the sim's cause,
+// and the scratch folder goes all the same.
+TEST(BalanceCommand, AFailedRunIsOneLineWithItsCauseAndLeavesNoScratchFolder) {
+    TempDir dir;
+    const fs::path assets = dir.Path() / "assets", tmp = dir.Path() / "tmp";
+    fs::copy(AssetsDir(), assets, fs::copy_options::recursive);
+    std::ofstream(assets / "scenes/Level1.json", std::ios::trunc) << "{\"objects\": [";
+    fs::create_directories(tmp);
+    RunResult run = RunShell("TMPDIR=" + tmp.string() + " " + HERDLINE_BINARY + " balance --assets " + assets.string() +
+                             " --levels 1-1 --runs 1 --jobs 2");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    int failed = 0;
+    for (const std::string& line : OutputLines(run.output)) {
+        if (!line.starts_with("herdline balance: level 1 seed 1 (")) continue;
+        ++failed;
+        EXPECT_NE(line.find("failed with exit code 1: [error] SCENE: " + (assets / "scenes/Level1.json").string()),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(failed, 2) << run.output;
+    EXPECT_TRUE(fs::is_empty(tmp)) << "the scratch folder is gone";
+}
+
 }  // namespace
 }  // namespace herd::test

@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/DataFile.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
 
@@ -37,20 +39,39 @@ void LocalAnalyticsClient::Record(const char* kind, const std::string* name) {
     Append(entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
+LocalAnalyticsClient::LocalAnalyticsClient(std::filesystem::path file) : file_(std::move(file)) {
+    IgnoreFileSizeSignal();
+}
+
 void LocalAnalyticsClient::Append(const std::string& line) {
-    int fd = ::open(file_->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    if (ok) {
-        ssize_t written;
-        do written = ::write(fd, line.data(), line.size());
-        while (written < 0 && errno == EINTR);
-        ok = written == static_cast<ssize_t>(line.size());
-        if (::close(fd) != 0) ok = false;
+    std::string error;
+    const int fd = OpenDataFile(*file_, O_RDWR | O_APPEND | O_CREAT, error);
+    bool ok = fd >= 0 && AppendWhole(fd, line, error);
+    if (fd >= 0 && ::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
     }
     if (ok || warned_) return;
     warned_ = true;  // once: a full disk should not flood the log
-    Log::Warning("ANALYTICS: cannot append to " + file_->string() + " (" + std::strerror(errno) +
-                 "); reports are not kept on disk");
+    Log::Warning("ANALYTICS: cannot append to " + file_->string() + " (" + error + "); reports are not kept on disk");
+}
+
+bool LocalAnalyticsClient::AppendWhole(int fd, const std::string& line, std::string& error) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // Only the game holding the data folder appends, so the end found here stays the end.
+    const off_t start = info.st_size;
+    char last = '\n';
+    if (start > 0 && ::pread(fd, &last, 1, start - 1) != 1) last = '\n';
+    // A line torn by an older run stays as it is; ours starts on a fresh line after it.
+    const std::string text = last == '\n' ? line : "\n" + line;
+    if (WriteWhole(fd, text, error)) return true;
+    // Half a line would be glued to the next one: the file goes back to where this line began.
+    if (::ftruncate(fd, start) != 0) error += "; and the part written could not be cut off";
+    return false;
 }
 
 }  // namespace herd

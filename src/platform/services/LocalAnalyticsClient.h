@@ -9,15 +9,17 @@ namespace herd {
 
 // The analytics client of this platform: each call goes into the run journal
 // (kind "analytics") and, with a file, is appended to it as one JSON line
-// ({"kind": "start", "name": "Level_001", "build": "1.6"}). Appends are whole
-// lines in one write to a file opened for appending, so a crash or a second
-// process never tears one. A file that cannot be written costs one warning; the
-// game goes on.
+// ({"kind": "start", "name": "Level_001", "build": "1.6"}). A line is appended
+// whole or not at all: a write cut short (a full disk, a file-size limit) is cut
+// back off the file, and a line starts on a fresh line even after a torn one. A
+// symbolic link under the name is not followed. Only the game holding the data
+// folder gets a file. A file that cannot be written costs one warning; the game
+// goes on.
 class LocalAnalyticsClient : public AnalyticsClient {
 public:
     // Journal only: nothing is written to disk (tests, runs without a data folder).
     LocalAnalyticsClient() = default;
-    explicit LocalAnalyticsClient(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit LocalAnalyticsClient(std::filesystem::path file);
 
     void SetBuildVersion(const std::string& version) override { buildVersion_ = version; }
     void Initialize() override;
@@ -29,6 +31,7 @@ public:
 private:
     void Record(const char* kind, const std::string* name);
     void Append(const std::string& line);
+    static bool AppendWhole(int fd, const std::string& line, std::string& error);
 
     std::optional<std::filesystem::path> file_;
     std::string buildVersion_;

@@ -1,7 +1,10 @@
 #include "platform/storage/SettingsStore.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -13,8 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log/Log.h"
+#include "platform/data/DataFile.h"
 #include "platform/data/JsonFile.h"
+#include "platform/log/Log.h"
 
 namespace herd {
 
@@ -23,6 +27,17 @@ namespace fs = std::filesystem;
 namespace {
 // Far beyond any set of settings; a larger file is not read.
 constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+// Each write's own temp file: this, then mkstemp's six letters and digits.
+constexpr const char* kTempInfix = ".tmp-";
+constexpr std::size_t kTempLetters = 6;
+
+bool IsTempName(const std::string& name, const std::string& settingsName) {
+    const std::string prefix = settingsName + kTempInfix;
+    if (name.size() != prefix.size() + kTempLetters || name.rfind(prefix, 0) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
 
 std::string KindOf(fs::file_type type) {
     switch (type) {
@@ -45,8 +60,28 @@ SettingsStore::SettingsStore(fs::path dataDir) : file_(dataDir / "settings.json"
              (ec ? " (" + ec.message() + ")" : "") + ", so settings will not be read or saved this run");
         return;
     }
+    IgnoreFileSizeSignal();
     writable_ = true;
+    RemoveLeftoverTempFiles();
     Read();
+}
+
+SettingsStore::SettingsStore(fs::path dataDir, const std::string& why) : file_(dataDir / "settings.json") {
+    Warn(why);
+    std::error_code ec;
+    if (fs::is_directory(dataDir, ec)) Read();
+}
+
+void SettingsStore::RemoveLeftoverTempFiles() const {
+    // Only the game holding the folder writes, so a temp file found at its start is a
+    // killed writer's; nothing but our own names in our own folder is touched.
+    std::error_code ec;
+    const std::string settingsName = file_.filename().string();
+    for (fs::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsTempName(it->path().filename().string(), settingsName)) continue;
+        std::error_code ignored;
+        if (fs::is_regular_file(fs::symlink_status(it->path(), ignored))) fs::remove(it->path(), ignored);
+    }
 }
 
 void SettingsStore::Warn(const std::string& line) {
@@ -71,8 +106,12 @@ void SettingsStore::SetInt(const std::string& key, std::int32_t value) {
 
 void SettingsStore::Read() {
     std::error_code ec;
-    const fs::file_status status = fs::status(file_, ec);
+    const fs::file_status status = fs::symlink_status(file_, ec);
     if (status.type() == fs::file_type::not_found) return;
+    if (status.type() == fs::file_type::symlink) {
+        KeepAside(file_.string() + ": a symbolic link, not a settings file (links are not followed)");
+        return;
+    }
     // Only a regular file is opened: a FIFO or a device would block or never end.
     if (status.type() != fs::file_type::regular) {
         KeepAside(file_.string() + ": " + KindOf(status.type()) + ", not a settings file");
@@ -111,9 +150,10 @@ void SettingsStore::Read() {
 
 bool SettingsStore::ReadRegularFile(std::string& text, std::string& error) const {
     // Non-blocking, and checked again once open, in case the file was swapped meanwhile.
-    int fd = ::open(file_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string why;
+    int fd = OpenDataFile(file_, O_RDONLY | O_NONBLOCK, why);
     if (fd < 0) {
-        error = file_.string() + ": cannot be read";
+        error = file_.string() + ": cannot be read (" + why + ")";
         return false;
     }
     struct stat info {};
@@ -139,6 +179,11 @@ bool SettingsStore::ReadRegularFile(std::string& text, std::string& error) const
 }
 
 void SettingsStore::KeepAside(const std::string& why) {
+    if (!writable_) {
+        // Another game holds the folder: what is there stays as it is.
+        Warn("STORAGE: " + why + "; started from empty settings");
+        return;
+    }
     std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::gmtime(&now));
@@ -165,29 +210,53 @@ bool SettingsStore::Write() {
     if (!writable_) return false;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : values_) doc[key] = value;
-    std::string text = doc.dump(2) + "\n";
-    // A temp file of its own per write: two processes on one folder never write into
-    // each other's, and the rename leaves the old file or a whole new one.
-    std::string pattern = file_.string() + ".tmp-XXXXXX";
-    int fd = ::mkstemp(pattern.data());
-    fs::path temp = pattern;
-    bool ok = fd >= 0 && ::fchmod(fd, 0644) == 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), file_.c_str()) != 0) ok = false;
+    fs::path temp;
+    std::string error;
+    const bool ok = WriteTempFile(doc.dump(2) + "\n", temp, error) && ReplaceFile(temp, error);
     if (ok) SyncFolder();
     if (ok && onWritten_) onWritten_();
     if (!ok) {
         std::error_code ec;
-        if (fd >= 0) fs::remove(temp, ec);
-        Log::Warning("STORAGE: could not write " + file_.string());
+        if (!temp.empty()) fs::remove(temp, ec);
+        Log::Warning("STORAGE: could not write " + file_.string() + " (" + error + "); the file keeps what it held");
     }
     return ok;
+}
+
+bool SettingsStore::WriteTempFile(const std::string& text, fs::path& temp, std::string& error) const {
+    // A temp file of its own per write, made anew (so never a link), beside the file for the rename.
+    std::string pattern = file_.string() + kTempInfix + std::string(kTempLetters, 'X');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    temp = pattern;
+    bool ok = WriteWhole(fd, text, error);
+    if (ok && (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = std::strerror(errno);
+    }
+    return ok;
+}
+
+bool SettingsStore::ReplaceFile(const fs::path& temp, std::string& error) const {
+    // A link put under the name since the start is refused, not replaced: someone made it.
+    // (rename never writes through a link, so one made after this check harms nothing.)
+    struct stat info {};
+    if (::lstat(file_.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        error = "a symbolic link is there, and links are not followed";
+        return false;
+    }
+    if (std::rename(temp.c_str(), file_.c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace herd

@@ -12,14 +12,18 @@ namespace herd {
 
 // Stored settings: 32-bit integers by string key, kept as one JSON object in
 // settings.json in the data folder. Every write replaces the file atomically;
-// a file that cannot be read is kept aside under a new name and play starts
-// from empty settings.
+// a file that cannot be read (a symbolic link included: links are never
+// followed) is kept aside under a new name and play starts from empty settings.
 class SettingsStore {
 public:
     // Memory only: nothing is read or written (tests).
     SettingsStore() = default;
-    // Reads <dataDir>/settings.json if it exists.
+    // Reads <dataDir>/settings.json if it exists, after removing the temp files of a
+    // writer that was killed before its rename.
     explicit SettingsStore(std::filesystem::path dataDir);
+    // Reads <dataDir>/settings.json but never writes, moves or removes anything there:
+    // another game holds the folder. `why` is logged as the first start-up warning.
+    SettingsStore(std::filesystem::path dataDir, const std::string& why);
 
     std::optional<std::int32_t> Get(const std::string& key) const;
     std::int32_t GetInt(const std::string& key, std::int32_t missing) const;
@@ -43,7 +47,10 @@ private:
     void KeepAside(const std::string& why);
     void Warn(const std::string& line);
     bool Write();
+    bool WriteTempFile(const std::string& text, std::filesystem::path& temp, std::string& error) const;
+    bool ReplaceFile(const std::filesystem::path& temp, std::string& error) const;
     void SyncFolder() const;
+    void RemoveLeftoverTempFiles() const;
 
     std::filesystem::path file_;
     std::filesystem::path keptAside_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -172,6 +174,119 @@ TEST(SettingsStore, AKilledOrConcurrentWriterNeverLeavesATornFile) {
     ::waitpid(a, &statusA, 0);
     ::waitpid(b, &statusB, 0);
     EXPECT_TRUE(value() == 11 || value() == 21);
+}
+
+// A link under the settings' name is never read through, and a write never replaces one:
+// the file it points at, outside the data folder, stays as it was.
+TEST(SettingsStore, ALinkUnderTheNameIsNeverFollowed) {
+    TempDir dir;
+    const fs::path outside = dir.Path() / "elsewhere.json";
+    std::ofstream(outside) << R"({"Coins": 50})";
+    const fs::path data = dir.Path() / "data";
+    fs::create_directories(data);
+    fs::create_symlink(outside, data / "settings.json");
+    {
+        SettingsStore store(data);
+        EXPECT_TRUE(store.All().empty()) << "not read through the link";
+        ASSERT_EQ(store.StartupWarnings().size(), 1u);
+        EXPECT_NE(store.StartupWarnings()[0].find("a symbolic link, not a settings file"), std::string::npos)
+            << store.StartupWarnings()[0];
+        EXPECT_TRUE(fs::is_symlink(store.KeptAside())) << "the link itself is kept aside";
+        store.SetInt("Coins", 3);
+        EXPECT_FALSE(fs::is_symlink(data / "settings.json"));
+    }
+    EXPECT_EQ(ReadAll(outside), R"({"Coins": 50})");
+
+    // A link put there while the game runs: the write is refused with the reason, nothing is left behind.
+    SettingsStore store(data);
+    fs::remove(data / "settings.json");
+    fs::create_symlink(outside, data / "settings.json");
+    std::vector<std::string> warnings;
+    const int id = Log::AddListener([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning) warnings.push_back(text);
+    });
+    store.SetInt("Coins", 4);
+    Log::RemoveListener(id);
+    EXPECT_EQ(warnings, (std::vector<std::string>{"STORAGE: could not write " + (data / "settings.json").string() +
+                                                  " (a symbolic link is there, and links are not followed); the "
+                                                  "file keeps what it held"}));
+    EXPECT_EQ(ReadAll(outside), R"({"Coins": 50})");
+    EXPECT_TRUE(fs::is_symlink(data / "settings.json"));
+    EXPECT_EQ(store.GetInt("Coins", 0), 4) << "play goes on with the value";
+    std::vector<fs::path> files = FilesIn(data);
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const fs::path& f) { return f.string().find(".tmp-") != std::string::npos; }),
+              0);
+}
+
+// A full disk (a file-size limit here): writes that no longer fit fail with the real
+// reason and leave the last whole file; the game is not killed for it.
+TEST(SettingsStore, AWriteThatDoesNotFitLeavesTheLastWholeFile) {
+    TempDir dir;
+    constexpr std::uintmax_t kLimit = 300;
+    constexpr int kKeys = 40;
+    auto key = [](int i) { return "Key" + std::to_string(100 + i); };
+    const LimitedRun run = RunWithFileSizeLimit(kLimit, [&] {
+        SettingsStore store(dir.Path());
+        for (int i = 0; i < kKeys; ++i) store.SetInt(key(i), i);
+    });
+    ASSERT_EQ(run.signal, 0) << "ended by a signal (SIGXFSZ is " << SIGXFSZ << ")";
+    ASSERT_EQ(run.exitCode, 0);
+    const nlohmann::json saved = nlohmann::json::parse(ReadAll(dir.Path() / "settings.json"));
+    const int fitted = static_cast<int>(saved.size());
+    ASSERT_GT(fitted, 5);
+    ASSERT_LT(fitted, kKeys) << "the limit was never reached";
+    for (int i = 0; i < fitted; ++i) EXPECT_EQ(saved.at(key(i)), i) << "every value of the last write that fitted";
+    EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{"settings.json"}) << "no temp file left behind";
+    const std::string warning = "STORAGE: could not write " + (dir.Path() / "settings.json").string() +
+                                " (File too large); the file keeps what it held\n";
+    std::string expected;
+    for (int i = fitted; i < kKeys; ++i) expected += warning;
+    EXPECT_EQ(run.output, expected);
+}
+
+// A writer killed between its temp file and the rename leaves the temp file: the next game
+// to hold the folder removes it, and nothing else, even under similar names.
+TEST(SettingsStore, TempFilesOfAKilledWriterGoAtTheNextStart) {
+    TempDir dir;
+    const std::vector<std::string> leftovers = {"settings.json.tmp-Ab3xZ9", "settings.json.tmp-000000"};
+    const std::vector<std::string> others = {"settings.json.tmp-Ab3xZ", "settings.json.tmp-Ab3xZ90",
+                                             "settings.json.tmp-Ab-xZ9", "other.json.tmp-Ab3xZ9", "notes.txt"};
+    for (const std::string& name : leftovers) std::ofstream(dir.Path() / name) << R"({"Coins": 1})";
+    for (const std::string& name : others) std::ofstream(dir.Path() / name) << "keep";
+    fs::create_directory(dir.Path() / "settings.json.tmp-Folder");
+    std::ofstream(dir.Path() / "settings.json") << R"({"Coins": 7})";
+
+    SettingsStore readOnly(dir.Path(), "STORAGE: another game holds this folder");
+    for (const std::string& name : leftovers) EXPECT_TRUE(fs::exists(dir.Path() / name)) << "not the holder: " << name;
+
+    SettingsStore store(dir.Path());
+    EXPECT_EQ(store.GetInt("Coins", 0), 7);
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir.Path() / name)) << name;
+    for (const std::string& name : others) EXPECT_EQ(ReadAll(dir.Path() / name), "keep") << name;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "settings.json.tmp-Folder"));
+}
+
+// The store of a game that does not hold its folder reads it and never changes anything
+// there, not even a file it cannot read.
+TEST(SettingsStore, AStoreThatMayNotSaveReadsAndChangesNothing) {
+    struct Case {
+        const char* contents;
+        int level;  // as read; 0 for none
+    };
+    for (const auto& [contents, level] :
+         {Case{R"({"Coins": 2000, "CurrentLevel": 14})", 14}, Case{"{\"Coins\": 12,", 0}}) {
+        TempDir dir;
+        std::ofstream(dir.Path() / "settings.json") << contents;
+        SettingsStore store(dir.Path(), "STORAGE: the folder is in use");
+        ASSERT_FALSE(store.StartupWarnings().empty());
+        EXPECT_EQ(store.StartupWarnings()[0], "STORAGE: the folder is in use");
+        EXPECT_EQ(store.GetInt("CurrentLevel", 0), level) << contents;
+        store.SetInt("Coins", 1);
+        EXPECT_EQ(store.GetInt("Coins", 0), 1) << "play goes on in memory";
+        EXPECT_EQ(FilesIn(dir.Path()), std::vector<fs::path>{"settings.json"}) << contents;
+        EXPECT_EQ(ReadAll(dir.Path() / "settings.json"), contents);
+    }
 }
 
 TEST(SettingsStore, MemoryOnlyStoreKeepsValuesWithoutAFile) {
