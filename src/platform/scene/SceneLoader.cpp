@@ -187,8 +187,11 @@ bool SceneLoader::Context::RoomFor(std::uint64_t objects, const std::string& tem
     for (const std::string& t : templateStack) chain += Quoted(t) + " > ";
     std::string what = templateName.empty()
                            ? "more than " + std::to_string(kMaxSceneObjects) + " objects in one scene"
-                           : "template " + Quoted(templateName) + " makes " + std::to_string(objects) +
-                                 " objects, more than a scene may hold (" + std::to_string(kMaxSceneObjects) + ")";
+                           : "template " + Quoted(templateName) + " makes " + std::to_string(objects) + " objects" +
+                                 (objects > kMaxSceneObjects
+                                      ? ", more than a scene may hold (" + std::to_string(kMaxSceneObjects) + ")"
+                                      : ", which would take the scene past the " + std::to_string(kMaxSceneObjects) +
+                                            " it may hold (it has " + std::to_string(scene.ObjectCount()) + ")");
     if (!templateName.empty()) chain += loader.HeaviestChain(templateName);
     else if (!chain.empty()) chain.resize(chain.size() - 3);
     Error(file, path, templateName.empty() ? "children" : "template",
@@ -516,6 +519,8 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             v[3] = 1.0f;
             if (!ReadVec(value, 4, v) && !ReadVec(value, 3, v)) return "expected [r, g, b, a], got " + Describe(value);
             if (std::string problem = NonFinite(v, 4); !problem.empty()) return problem;
+            if (std::string problem = ColorChannelProblem({v[0], v[1], v[2], v[3]}, value); !problem.empty())
+                return problem;
             *static_cast<Color*>(member) = {v[0], v[1], v[2], v[3]};
             return {};
         case FieldKind::Enum: {
