@@ -141,7 +141,22 @@ struct SceneLoader::Context {
 };
 
 SceneLoader::SceneLoader(const Project& project, const ComponentRegistry& registry)
-    : project_(project), registry_(registry) {}
+    : project_(project), registry_(registry), reserve_(new (std::nothrow) char[kReserveBytes]) {}
+
+void SceneLoader::Guarded(const std::string& file, Scene& scene, std::vector<std::string>& errors,
+                          const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const std::bad_alloc&) {
+        // Unwinding freed what the build held but the objects it made; giving back the
+        // reserve lets the scene's teardown (which allocates) run, so the run ends with
+        // this line instead of an abort. Data within the budgets never gets here.
+        reserve_.reset();
+        errors.push_back(PrintableText(file, 300) + ": top level: objects: out of memory after " +
+                         std::to_string(scene.ObjectCount()) + " objects");
+    }
+    if (!reserve_) reserve_.reset(new (std::nothrow) char[kReserveBytes]);
+}
 
 SceneLoader::~SceneLoader() = default;
 
@@ -647,8 +662,10 @@ bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& sce
     if (!CheckSceneTopLevel(doc, fileName, errors)) return false;
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
-    for (const json& node : doc["objects"]) ctx.BuildObject(node, fileName, nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(fileName, scene, errors, [&] {
+        for (const json& node : doc["objects"]) ctx.BuildObject(node, fileName, nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -658,8 +675,10 @@ bool SceneLoader::BuildTemplate(std::string_view templateName, Scene& scene, std
     scene.SetRegistry(&registry_);
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
-    ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(TemplateFile(templateName), scene, errors, [&] {
+        ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -676,8 +695,10 @@ bool SceneLoader::BuildTemplateFile(const json& doc, const std::string& fileName
     if (!root.contains("name")) root["name"] = stem;
     Context ctx{*this, scene, errors, {}, {stem}};
     scene.SuspendHooks();
-    ctx.BuildObject(root, fileName, nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(fileName, scene, errors, [&] {
+        ctx.BuildObject(root, fileName, nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -688,10 +709,13 @@ SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
     Context ctx{*this, scene, errors, {}, {}};
     for (SceneObject* p = parent; p; p = p->Parent()) ++ctx.depth;
     scene.SuspendHooks();
-    SceneObject* root =
-        ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent, nullptr,
-                        parent ? parent->Path() : std::string());
-    ctx.ResolveReferences();
+    SceneObject* root = nullptr;
+    Guarded(TemplateFile(templateName), scene, errors, [&] {
+        root = ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent,
+                               nullptr, parent ? parent->Path() : std::string());
+        ctx.ResolveReferences();
+    });
+    if (!errors.empty() && root && !root->IsAlive()) root = nullptr;
     scene.ResumeHooks();
     if (!errors.empty() || !root) {
         for (const std::string& e : errors) Log::Error("SCENE: " + e);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,12 +75,19 @@ private:
     };
     const nlohmann::json* LoadTemplate(std::string_view name, std::string& error);
     const ObjectCount& CountTemplate(std::string_view name, std::vector<std::string>& counting);
+    // Runs `build`; memory running out in it is one line in `errors`, not an exception.
+    void Guarded(const std::string& file, Scene& scene, std::vector<std::string>& errors,
+                 const std::function<void()>& build);
     std::uint64_t CountNode(const nlohmann::json& node, std::vector<std::string>& counting, ObjectCount& out);
 
     const Project& project_;
     const ComponentRegistry& registry_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::map<std::string, ObjectCount, std::less<>> counts_;
+    // Given back when memory runs out while building: what the teardown of a half-built
+    // scene needs (it allocates). Never written, so it takes no real memory.
+    static constexpr std::size_t kReserveBytes = 32u << 20;
+    std::unique_ptr<char[]> reserve_;
 };
 
 }  // namespace herd
