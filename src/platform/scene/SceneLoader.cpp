@@ -145,6 +145,8 @@ SceneLoader::SceneLoader(const Project& project, const ComponentRegistry& regist
 
 void SceneLoader::Guarded(const std::string& file, Scene& scene, std::vector<std::string>& errors,
                           const std::function<void()>& build) {
+    // Taken again once the last failed build's scene is gone.
+    if (!reserve_) reserve_.reset(new (std::nothrow) char[kReserveBytes]);
     try {
         build();
     } catch (const std::bad_alloc&) {
@@ -155,7 +157,6 @@ void SceneLoader::Guarded(const std::string& file, Scene& scene, std::vector<std
         errors.push_back(PrintableText(file, 300) + ": top level: objects: out of memory after " +
                          std::to_string(scene.ObjectCount()) + " objects");
     }
-    if (!reserve_) reserve_.reset(new (std::nothrow) char[kReserveBytes]);
 }
 
 SceneLoader::~SceneLoader() = default;
