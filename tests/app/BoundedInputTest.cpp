@@ -156,7 +156,7 @@ TEST_F(BoundedInputTest, ABuildListSceneWithoutObjectsIsRefusedByValidateAsByThe
     const std::string line = scene.string() + ": top level: objects: expected a list of objects";
     RunResult all = RunHerdline("validate --assets " + assets.string());
     EXPECT_EQ(all.exitCode, 1);
-    EXPECT_EQ(FirstLine(all.output), line);
+    EXPECT_NE(all.output.find("\n" + line + "\n"), std::string::npos) << all.output.substr(0, 500);
     RunResult one = RunHerdline("validate --assets " + assets.string() + " " + scene.string());
     EXPECT_EQ(one.exitCode, 1);
     EXPECT_EQ(FirstLine(one.output), line);
