@@ -36,6 +36,24 @@ std::set<std::string> Quoted(std::initializer_list<const char*> words) {
 const std::set<std::string> kJsonTokens = {"{", "}", "[", "]", ":", ",", "true", "false", "null", "1e999", "-1e999",
                                            "1e39", "18446744073709551616", "-0", "\\u0000", "\\ud800", "\xff"};
 
+// Numbers of each class that a float field reads badly: tiny (0 as a float), denormal
+// (as a float or a double), huge (beyond a float, or far beyond any size).
+const std::set<std::string> kValueClasses = {"1e-50", "-1e-50", "1e-45", "1e-40", "1.1754942e-38", "4.9e-324", "1e-320",
+                                             "1e-6", "0.001", "0.0001", "1e19", "1e30", "-1e30", "3.4e38", "3.5e38",
+                                             "1e300", "100000000", "2147483647", "10000", "10001", "4096"};
+
+// Names of the first level and of the crowd, formation and pool fields it overrides.
+std::set<std::string> FormationWords() {
+    std::set<std::string> words = Quoted({"overrides", "PlayerCrowd", "Kit", "CrowdController", "RandomDistributor",
+                                          "Pools:PoolManager", "template", "Crowd"});
+    ComponentRegistry registry;
+    RegisterAllComponents(registry);
+    for (const char* type : {"CrowdController", "RandomDistributor", "PoolManager"})
+        for (const FieldDesc& field : registry.Find(type)->fields) words.insert("\"" + field.name + "\"");
+    words.insert("\n#formation\n");
+    return words;
+}
+
 std::set<std::string> SceneWords() {
     std::set<std::string> words = Quoted({"name", "objects", "tag", "layer", "active", "position", "rotation", "scale",
                                           "children", "components", "template", "overrides", "type", "enabled", "."});
@@ -67,12 +85,15 @@ int main(int argc, char** argv) {
     std::set<std::string> words = kJsonTokens;
     if (target == "scene" || target == "template") {
         words.merge(SceneWords());
+        words.insert(kValueClasses.begin(), kValueClasses.end());
     } else if (target == "input") {
         words.merge(Quoted({"frame", "down", "move", "up", "world", "start", "click", "Settings"}));
     } else if (target == "project") {
         words.merge(Quoted({"layers", "tags", "ignoredCollisions", "physics", "fixedStep", "raysHitTriggers", "gravity",
                             "scenes", "scenes/Logo.json", "scenes/Loading.json", "scenes/Level1.json", "Default",
-                            "Crowd", "Untagged", "Player"}));
+                            "Crowd", "Untagged", "Player", "render"}));
+        words.merge(FormationWords());
+        words.insert(kValueClasses.begin(), kValueClasses.end());
     } else if (target == "settings") {
         words.merge(Quoted({"CurrentLevel", "Coins", "2147483647", "-2147483648", "2147483648"}));
     } else if (target == "cmdline") {

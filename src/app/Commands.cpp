@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include <cstdio>
+#include <new>
 
 namespace herd {
 
@@ -36,7 +37,14 @@ int RunCommand(const Command& command, const std::vector<std::string>& args) {
         std::printf("%s\n", VersionLine().c_str());
         return 0;
     }
-    return parsed->run();
+    try {
+        return parsed->run();
+    } catch (const std::bad_alloc&) {
+        // The loader's budgets keep data from getting here; should memory still run out,
+        // the run ends with its one line rather than an abort.
+        std::fprintf(stderr, "herdline %s: out of memory\n", std::string(command.name).c_str());
+        return 1;
+    }
 }
 
 std::string CheckArguments(std::string_view command, const std::vector<std::string>& args) {

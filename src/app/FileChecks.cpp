@@ -1,5 +1,7 @@
 #include "app/FileChecks.h"
 
+#include <algorithm>
+
 #include "core/SceneSystem.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Project.h"
@@ -17,15 +19,28 @@ namespace {
 // Input scripts for headless runs sit beside their scenes, named *_input.json.
 bool IsInputScript(const fs::path& file) { return file.filename().string().ends_with("_input.json"); }
 
-// A template file holds one object; a scene file lists its objects.
-bool IsTemplateDocument(const nlohmann::json& doc) { return doc.is_object() && !doc.contains("objects"); }
+// A template file holds one object; a scene file lists its objects. Files of the build
+// list and of the scenes folder are scenes whatever they hold: the game loads them so.
+bool IsTemplateDocument(const nlohmann::json& doc, const fs::path& file, const Project& project) {
+    std::error_code ec;
+    const fs::path scenes = fs::weakly_canonical(project.AssetsDir() / "scenes", ec);
+    const fs::path own = ec ? fs::path() : fs::weakly_canonical(file, ec);
+    if (!ec) {
+        auto [end, at] = std::mismatch(scenes.begin(), scenes.end(), own.begin(), own.end());
+        if (end == scenes.end()) return false;
+    }
+    for (const BuildEntry& entry : project.BuildList())
+        if (fs::equivalent(entry.file, file, ec)) return false;
+    return doc.is_object() && !doc.contains("objects");
+}
 
 // A project file lists the build's scenes; scenes and templates list objects.
 bool IsProjectDocument(const nlohmann::json& doc) {
     return doc.is_object() && doc.contains("scenes") && !doc.contains("objects");
 }
 
-// The project as the game reads it, then each scene of its build list readable as JSON.
+// The project as the game reads it, then each scene of its build list readable as JSON
+// and shaped as the loader wants a scene.
 std::vector<std::string> CheckProject(const fs::path& file) {
     std::string error;
     std::optional<Project> project = Project::Load(file, error);
@@ -37,8 +52,12 @@ std::vector<std::string> CheckProject(const fs::path& file) {
                                            "one level scene");
     for (std::size_t i = 0; i < build.size(); ++i) {
         nlohmann::json scene;
+        std::vector<std::string> shape;
         if (!ReadJsonFile(build[i].file, scene, error))
-            problems.push_back(file.string() + ": scenes[" + std::to_string(i) + "]: " + error);
+            shape.push_back(error);
+        else
+            SceneLoader::CheckSceneTopLevel(scene, build[i].file.string(), shape);
+        for (const std::string& p : shape) problems.push_back(file.string() + ": scenes[" + std::to_string(i) + "]: " + p);
     }
     return problems;
 }
@@ -69,7 +88,7 @@ std::vector<std::string> CheckFile(const fs::path& file, const Project& project,
     if (IsProjectDocument(doc)) return CheckProject(file);
     Scene scratch(file.stem().string(), project);
     std::vector<std::string> errors;
-    bool isTemplate = IsTemplateDocument(doc);
+    bool isTemplate = IsTemplateDocument(doc, file, project);
     bool built = isTemplate ? loader.BuildTemplateFile(doc, file.string(), scratch, errors)
                             : loader.Build(doc, file.string(), scratch, errors);
     return CheckBuilt(scratch, file.string(), !isTemplate, built, std::move(errors), checker);
@@ -78,7 +97,7 @@ std::vector<std::string> CheckFile(const fs::path& file, const Project& project,
 std::vector<std::string> SceneCheckWarnings(const fs::path& file, const Project& project, SceneLoader& loader) {
     nlohmann::json doc;
     std::string error;
-    if (!ReadJsonFile(file, doc, error) || IsTemplateDocument(doc) || IsProjectDocument(doc)) return {};
+    if (!ReadJsonFile(file, doc, error) || IsTemplateDocument(doc, file, project) || IsProjectDocument(doc)) return {};
     Scene scratch(file.stem().string(), project);
     std::vector<std::string> errors;
     std::vector<std::string> problems;

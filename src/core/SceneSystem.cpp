@@ -37,8 +37,12 @@ void SceneSystem::DeclareFields(FieldList<SceneSystem>& f) {
         .Add("hasTutorial", &SceneSystem::hasTutorial);
     f.Check([](const SceneSystem& system, CheckReport& report) {
         if (!report.ChecksWholeScene() || !system.PicksLevelFromProgress()) return;
-        for (SceneObject* root : report.GetScene().Roots())
-            if (root->GetComponentInChildren<PreferenceManager>(true)) return;
+        const bool progress = report.SceneFact<bool>("PreferenceManager", [&] {
+            for (SceneObject* root : report.GetScene().Roots())
+                if (root->GetComponentInChildren<PreferenceManager>(true)) return true;
+            return false;
+        });
+        if (progress) return;
         report.Problem(std::string("a ") + (system.sceneType == SceneTypes::Loading ? "loading" : "game") +
                        " scene picks the level to load from the saved progress, but the scene has no "
                        "PreferenceManager (level 1 would load every time)");

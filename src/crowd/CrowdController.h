@@ -28,6 +28,12 @@ class TextLabel;
 // moves enemy crowds on request.
 class CrowdController : public Crowd {
 public:
+    // Slots one crowd makes at most, each with its carrier: bodies the physics steps every
+    // step whether or not anyone rides them (the benchmarks run 3,750). Points past it get none.
+    static constexpr int kMaxSlots = 4096;
+    // How wide a carrier is: formation points closer than this start carriers inside each other.
+    static constexpr float kCarrierWidth = 0.6f;
+
     static void DeclareFields(FieldList<CrowdController>& f);
 
     // Formation

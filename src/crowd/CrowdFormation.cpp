@@ -29,7 +29,7 @@ constexpr int kFollowBodyChild = 0;
 constexpr int kCarrierHolderChild = 1;
 constexpr int kSlotHolderChild = 2;
 constexpr int kLabelChild = 4;
-constexpr float kCarrierRadius = 0.3f;
+constexpr float kCarrierRadius = CrowdController::kCarrierWidth / 2.0f;
 constexpr float kCarrierHeight = 1.5f;
 const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
 
@@ -37,6 +37,38 @@ const char* CrowdTypeName(ECrowdType type) {
     for (const EnumName& n : EnumNames(type))
         if (n.value == static_cast<int>(type)) return n.name;
     return "None";
+}
+
+// The person pool of a whole scene, found once per check.
+const PoolManager* PoolOf(CheckReport& report) {
+    if (!report.ChecksWholeScene()) return nullptr;
+    return report.SceneFact<const PoolManager*>("PoolManager",
+                                                [&] { return report.GetScene().FindFirst<PoolManager>(); });
+}
+
+// The formation the crowd will build from its distributor: points no closer than its
+// carriers are wide (else they start inside each other and the physics stalls), and no
+// more than the slots a crowd makes.
+void ExpectFormationFits(const CrowdController& crowd, CheckReport& report) {
+    const RandomDistributor* points = crowd.Object().GetComponentInChildren<RandomDistributor>();
+    if (!points || !(points->radius > 0.0f)) return;  // no points: the distributor's own thin data
+    if (PoissonDiscSampler::GridCells(points->radius, points->sampleRegion, points->acceptanceRadius) >
+        PoissonDiscSampler::kMaxGridCells)
+        return;  // the distributor's radius check says so
+    const std::string where = " (RandomDistributor on " + QuoteText(points->Object().Path(), 200) + ")";
+    if (points->radius < CrowdController::kCarrierWidth) {
+        report.Problem("its formation's points are " + FormatNumber(points->radius) + " apart" + where +
+                       ", closer than a carrier is wide (" + FormatNumber(CrowdController::kCarrierWidth) +
+                       "): the carriers start inside each other");
+        return;
+    }
+    const std::size_t n = PoissonDiscSampler::GeneratePoints(points->radius, points->sampleRegion,
+                                                             points->rejectionSamples, points->seed,
+                                                             points->acceptanceRadius)
+                              .size();
+    if (n > static_cast<std::size_t>(CrowdController::kMaxSlots))
+        report.Problem("its formation has " + std::to_string(n) + " points" + where + "; a crowd makes at most " +
+                       std::to_string(CrowdController::kMaxSlots) + " slots, and the points past them are left out");
 }
 
 // Tells the journal the crowd's size as CrowdSize counts it (persons still flying
@@ -56,7 +88,7 @@ void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
         .Add("characterMaterial", &CrowdController::characterMaterial)
         .Add("initialCrowdSize", &CrowdController::initialCrowdSize).Min(0)
         .Expect([](const CrowdController& crowd, CheckReport& report) {
-            const PoolManager* pool = report.ChecksWholeScene() ? report.GetScene().FindFirst<PoolManager>() : nullptr;
+            const PoolManager* pool = PoolOf(report);
             if (!pool || crowd.initialCrowdSize <= pool->characterPoolSize) return;
             report.Problem(std::to_string(crowd.initialCrowdSize) + " is more than the person pool holds (" +
                            pool->Object().Path() + " characterPoolSize " + std::to_string(pool->characterPoolSize) +
@@ -99,7 +131,8 @@ void CrowdController::DeclareFields(FieldList<CrowdController>& f) {
         .Check(expect::Child(kLabelChild, "count label holder")
                    .Child(0, "label")
                    .CarriesBelow<TextLabel>("shows the count"))
-        .Check(expect::Self().CarriesBelow<RandomDistributor>("the formation's point set"));
+        .Check(expect::Self().CarriesBelow<RandomDistributor>("the formation's point set"))
+        .Check(ExpectFormationFits);
 }
 
 TextLabel* CrowdController::CrowdInfoText() const { return crowdInfoText.Get(); }
@@ -149,7 +182,11 @@ void CrowdController::CreateCrowd() {
     if (!points || points->PoissonPoints3D().empty() || !slotHolder || !carrierHolder) return;
     distributor = HandleOf(points);
     const std::vector<glm::vec3>& pointsList = points->PoissonPoints3D();
-    const int n = static_cast<int>(pointsList.size());
+    const int n = static_cast<int>(std::min<std::size_t>(pointsList.size(), kMaxSlots));
+    if (pointsList.size() > static_cast<std::size_t>(kMaxSlots))
+        Log::Warning("CROWD: " + Object().Path() + ": CrowdController: the formation has " +
+                     std::to_string(pointsList.size()) + " points; only the first " + std::to_string(kMaxSlots) +
+                     " get slots");
     for (int i = 0; i < n; ++i) CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder);
 
     const int count = std::min(initialCrowdSize, n - 1);

@@ -8,7 +8,7 @@ namespace herd {
 void RandomDistributor::DeclareFields(FieldList<RandomDistributor>& f) {
     // radius <= 0 and a negative side keep their thin-data behaviour (no points); only
     // sizes far beyond any track and tries beyond any use are refused.
-    f.Add("displayRadius", &RandomDistributor::displayRadius).Min(0)
+    f.Add("displayRadius", &RandomDistributor::displayRadius).Size()
         .Add("sampleRegion", &RandomDistributor::sampleRegion).Max(kMaxRegionSide)
         .Add("radius", &RandomDistributor::radius)
         .Expect([](const RandomDistributor& d, CheckReport& report) {

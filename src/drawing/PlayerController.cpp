@@ -29,12 +29,16 @@ void PlayerController::DeclareFields(FieldList<PlayerController>& f) {
         .Expect([](const PlayerController& drawing, CheckReport& report) {
             // The pointer's ray has to land on the ground for a line to start.
             if (!report.ChecksWholeScene()) return;
-            for (Collider* collider : report.GetScene().FindAll<Collider>())
-                if (drawing.rayMask.Contains(collider->Object().Layer())) return;
+            const std::uint32_t colliderLayers = report.SceneFact<std::uint32_t>("layers of colliders", [&] {
+                std::uint32_t layers = 0;
+                for (Collider* collider : report.GetScene().FindAll<Collider>()) layers |= 1u << collider->Object().Layer();
+                return layers;
+            });
+            if (drawing.rayMask.bits & colliderLayers) return;
             report.Problem("names no layer of a collider in the scene; the pointer's ray has no ground to land on");
         });
     f.Check([](const PlayerController&, CheckReport& report) {
-        if (report.ChecksWholeScene() && !Camera::MainOnceCreated(report.GetScene()))
+        if (report.ChecksWholeScene() && !Camera::MainOnceCreated(report))
             report.Problem("the scene has no main camera; lines are drawn through it");
     });
 }

@@ -90,14 +90,14 @@ void PoolManager::DeclareFields(FieldList<PoolManager>& f) {
         .RequiredWhen(gates, "while gateParticlePoolSize is above 0")
         .TemplateCarries<ParticleSystem>("the burst it plays")
         .Expect(NoManagerInside(&PoolManager::gateParticleTemplate))
-        .Add("wallPoolSize", &PoolManager::wallPoolSize).Min(0)
-        .Add("characterPoolSize", &PoolManager::characterPoolSize).Min(0)
-        .Add("hitParticlePoolSize", &PoolManager::hitParticlePoolSize).Min(0)
-        .Add("gateParticlePoolSize", &PoolManager::gateParticlePoolSize).Min(0);
+        .Add("wallPoolSize", &PoolManager::wallPoolSize).Range(0, kMaxPoolSize)
+        .Add("characterPoolSize", &PoolManager::characterPoolSize).Range(0, kMaxPoolSize)
+        .Add("hitParticlePoolSize", &PoolManager::hitParticlePoolSize).Range(0, kMaxPoolSize)
+        .Add("gateParticlePoolSize", &PoolManager::gateParticlePoolSize).Range(0, kMaxPoolSize);
     f.Check([](const PoolManager& pool, CheckReport& report) {
         // Pieces take the main camera when the pool makes them, on its creation.
         if (!report.ChecksWholeScene() || pool.wallPoolSize <= 0 || !pool.wallPieceTemplate.IsSet()) return;
-        Camera* camera = Camera::MainOnceCreated(report.GetScene());
+        Camera* camera = Camera::MainOnceCreated(report);
         if (!camera) {
             report.Problem("the scene has no main camera; wall pieces end by their distance from it");
             return;

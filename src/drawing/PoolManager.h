@@ -17,6 +17,9 @@ namespace herd {
 class PoolManager : public Component {
 public:
     static Handle<PoolManager> Instance;
+    // Copies one pool makes at most: a level pools a few hundred, the benchmarks a few
+    // thousand; a size far beyond would fill memory before the level starts.
+    static constexpr int kMaxPoolSize = 10'000;
 
     static void DeclareFields(FieldList<PoolManager>& f);
 

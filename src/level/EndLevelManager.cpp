@@ -76,7 +76,8 @@ void EndLevelManager::DeclareFields(FieldList<EndLevelManager>& f) {
         .Required()
         .Add("spawnStart", &EndLevelManager::spawnStart)
         .Expect([](const EndLevelManager& manager, CheckReport& report) {
-            if (!manager.spawnStart.Get() && report.ChecksWholeScene() && SceneHasFinishLine(report.GetScene()))
+            if (!manager.spawnStart.Get() && report.ChecksWholeScene() &&
+                report.SceneFact<bool>("finish line", [&] { return SceneHasFinishLine(report.GetScene()); }))
                 report.Problem("not set (needed where the scene has a finish line: the run starts there)");
         })
         .Add("columnBetweenDistance", &EndLevelManager::columnBetweenDistance).Positive()

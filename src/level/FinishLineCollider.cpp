@@ -46,8 +46,10 @@ int BlocksPerModule(SceneObject& module) {
 // The run a crowd of the whole person pool needs must end on the track: a crowd that
 // reaches the end wall with persons left is never used up, and the level never ends.
 void ExpectRoomForTheRun(const Scene& scene, float trackEnd, CheckReport& report) {
-    const EndLevelManager* manager = scene.FindFirst<EndLevelManager>();
-    const PoolManager* pool = scene.FindFirst<PoolManager>();
+    const EndLevelManager* manager =
+        report.SceneFact<const EndLevelManager*>("first EndLevelManager", [&] { return scene.FindFirst<EndLevelManager>(); });
+    const PoolManager* pool =
+        report.SceneFact<const PoolManager*>("PoolManager", [&] { return scene.FindFirst<PoolManager>(); });
     if (!manager || !pool || !manager->spawnStart.Get() || !manager->endLevelObjectTemplate.IsSet()) return;
     SceneObject* module = report.BuiltTemplate(manager->endLevelObjectTemplate.name);
     const int blocks = module ? BlocksPerModule(*module) : 0;
@@ -67,7 +69,8 @@ void ExpectRoomForTheRun(const Scene& scene, float trackEnd, CheckReport& report
 
 // A line past the far end of every track is never crossed: the crowd stops at the end wall.
 void ExpectOnTheTrack(const FinishLineCollider& line, CheckReport& report) {
-    const std::optional<float> farthest = FarthestTrackEnd(report.GetScene());
+    const std::optional<float> farthest = report.SceneFact<std::optional<float>>(
+        "farthest track end", [&] { return FarthestTrackEnd(report.GetScene()); });
     if (!farthest) return;
     const float z = line.GetTransform().Position().z;
     if (z >= *farthest) {
@@ -102,7 +105,8 @@ void FinishLineCollider::DeclareFields(FieldList<FinishLineCollider>& f) {
         if (follow >= 0 && !project.LayersCollide(line.Object().Layer(), follow))
             report.Problem("its layer \"" + report.LayerName(line.Object().Layer()) +
                            "\" does not meet the \"FollowObject\" layer, so the crowd never crosses it");
-        if (report.ChecksWholeScene() && !SceneHolds<EndLevelManager>(report.GetScene()))
+        if (report.ChecksWholeScene() &&
+            !report.SceneFact<bool>("EndLevelManager", [&] { return SceneHolds<EndLevelManager>(report.GetScene()); }))
             report.Problem("the scene has no EndLevelManager to lay out the run after the line");
         if (report.ChecksWholeScene()) ExpectOnTheTrack(line, report);
     });

@@ -7,8 +7,8 @@
 namespace herd {
 
 void TrackLayout::DeclareFields(FieldList<TrackLayout>& f) {
-    f.Add("length", &TrackLayout::length).Positive()
-        .Add("width", &TrackLayout::width).Positive()
+    f.Add("length", &TrackLayout::length).PositiveSize()
+        .Add("width", &TrackLayout::width).PositiveSize()
         .Add("ground", &TrackLayout::ground).Required()
         .Add("leftEdge", &TrackLayout::leftEdge).Required()
         .Add("rightEdge", &TrackLayout::rightEdge).Required()

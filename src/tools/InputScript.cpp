@@ -91,8 +91,17 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& file, 
             const char* key = click ? "click" : entry.contains("down") ? "down" : "move";
             action.kind = click ? Kind::Click : entry.contains("down") ? Kind::Down : Kind::Move;
             const json& value = entry[key];
-            // A ground point either inside the action or beside it.
-            const json* world = value.is_object() && value.contains("world") ? &value["world"] : nullptr;
+            // A ground point either inside the action or beside it; a position object holds
+            // nothing else, so a second point (a "screen" beside the "world") is never dropped silently.
+            const json* world = nullptr;
+            if (value.is_object()) {
+                for (auto& [inner, ignored] : value.items())
+                    if (inner != "world")
+                        return fail(std::string(key) + "." + PrintableText(inner, 80) +
+                                    ": unknown key of a position (a position is [x, y] in screen pixels or "
+                                    "{\"world\": [x, z]})");
+                world = value.contains("world") ? &value["world"] : nullptr;
+            }
             if (auto beside = entry.find("world"); beside != entry.end()) {
                 if (value != true) return fail(std::string(key) + ": expected true next to \"world\"");
                 world = &*beside;

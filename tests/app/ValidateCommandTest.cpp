@@ -108,12 +108,19 @@ TEST_F(ValidateCommandTest, AProjectFileIsCheckedAsAProject) {
         json scenes;
         std::vector<std::string> lines;  // after "<file>: "
     };
-    const fs::path level = AssetsDir() / "scenes" / "Level1.json";
+    // The project's scenes are named from its own folder, so the level is copied beside it.
+    fs::create_directories(dir.Path() / "scenes");
+    fs::copy_file(AssetsDir() / "scenes" / "Level1.json", dir.Path() / "scenes" / "Level1.json");
+    Write("scenes/Empty.json", R"({"name": "Empty"})");
+    const std::string level = "scenes/Level1.json";
     const Case cases[] = {
-        {"a scene that is not there", {level.string(), level.string(), (dir.Path() / "Gone.json").string()},
-         {"scenes[2]: " + (dir.Path() / "Gone.json").string() + ": cannot be read: No such file or directory"}},
-        {"a build without a level scene", {level.string(), level.string()},
+        {"a scene that is not there", {level, level, "scenes/Gone.json"},
+         {"scenes[2]: " + (dir.Path() / "scenes/Gone.json").string() + ": cannot be read: No such file or directory"}},
+        {"a build without a level scene", {level, level},
          {"scenes: the build list needs a logo scene, a loading scene and at least one level scene"}},
+        {"a scene without objects", {level, level, "scenes/Empty.json"},
+         {"scenes[2]: " + (dir.Path() / "scenes/Empty.json").string() +
+          ": top level: objects: expected a list of objects"}},
     };
     json project = ReadJson(AssetsDir() / "project.json");
     for (const Case& c : cases) {
@@ -165,7 +172,7 @@ TEST_F(ValidateCommandTest, ReportsWhatTheGameExpectsOfItsData) {
         {"a pool without a wall template", [](json& l) { Object(l, "Pools")["components"][0].erase("wallPieceTemplate"); },
          {"Pools: PoolManager.wallPieceTemplate: not set (needed while wallPoolSize is above 0)"}},
         {"a negative pool size", [](json& l) { Object(l, "Pools")["components"][0]["wallPoolSize"] = -3; },
-         {"Pools: PoolManager.wallPoolSize: must be at least 0, got -3"}},
+         {"Pools: PoolManager.wallPoolSize: must be 0 to 10000, got -3"}},
         {"a scene with no main camera", [](json& l) { l["objects"].erase(0); },
          {"Drawing: PlayerController: the scene has no main camera; lines are drawn through it",
           "Pools: PoolManager: the scene has no main camera; wall pieces end by their distance from it"}},

@@ -1,7 +1,11 @@
+#include <cmath>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/ConstantContainer.h"
 #include "crowd/CrowdFixture.h"
+#include "crowd/RandomDistributor.h"
 #include "level/EnemyController.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
@@ -39,6 +43,33 @@ protected:
     std::vector<std::string> lines;
     std::vector<std::string> raised;
 };
+
+// A formation of more points than a crowd makes slots for gets its first (middle) points
+// only, once said; the persons stay within the slots and the pool, and frames go on.
+TEST_F(CrowdFormationTest, AFormationBeyondTheSlotBoundGetsItsFirstPointsOnly) {
+    TestGame game;
+    game.LoadScene(CrowdLevel({{"RandomDistributor", {{"sampleRegion", {1000, 1000}}, {"acceptanceRadius", 1000}}},
+                               {"CrowdController", {{"initialCrowdSize", 100}}}},
+                              60));
+    CrowdController& crowd = CrowdIn(game.CurrentScene());
+    const auto& points = crowd.Object().GetComponent<RandomDistributor>()->PoissonPoints3D();
+    ASSERT_GT(points.size(), static_cast<std::size_t>(CrowdController::kMaxSlots));
+    EXPECT_EQ(crowd.SlotCount(), CrowdController::kMaxSlots);
+    // Compaction exchanges slot positions, so the slots stand on the first points in some order.
+    auto key = [](glm::vec3 p) { return std::pair{std::lround(p.x * 100.0f), std::lround(p.z * 100.0f)}; };
+    std::set<std::pair<long, long>> first;
+    for (int i = 0; i < CrowdController::kMaxSlots; ++i) first.insert(key(crowd.GetTransform().Position() + points[i]));
+    int onFirstPoints = 0;
+    for (int i = 0; i < crowd.SlotCount(); ++i) onFirstPoints += first.count(key(crowd.Slot(i)->GetTransform().Position()));
+    EXPECT_EQ(onFirstPoints, CrowdController::kMaxSlots);
+    EXPECT_EQ(crowd.CrowdSize(), 60) << "the pool holds 60";
+    EXPECT_EQ(Count(lines, "CROWD: Crowd: CrowdController: the formation has " + std::to_string(points.size()) +
+                               " points; only the first 4096 get slots"),
+              1);
+    EventManager::GameStartEvent();
+    game.Frames(5);
+    EXPECT_EQ(crowd.SlotCount(), CrowdController::kMaxSlots);
+}
 
 TEST_F(CrowdFormationTest, BuildsSlotsAndCarriersAndFillsTheFirstCarriers) {
     TestGame game;

@@ -1,15 +1,51 @@
 #include "platform/data/Project.h"
 
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/AssetName.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/ValueParsing.h"
 #include "platform/log/QuotedText.h"
 
 namespace herd {
 
 using nlohmann::json;
+
+namespace {
+
+const char* const kTopKeys[] = {"layers", "tags", "ignoredCollisions", "physics", "render", "scenes"};
+const char* const kPhysicsKeys[] = {"fixedStep", "raysHitTriggers", "gravity"};
+
+// "" when every key of `object` is one of `keys`, else the place of the first other one
+// and what is wrong: a misspelt setting would silently keep its default.
+template <std::size_t N>
+std::string UnknownKey(const json& object, const std::string& prefix, const char* const (&keys)[N]) {
+    for (auto& [name, value] : object.items()) {
+        bool known = false;
+        for (const char* k : keys) known = known || name == k;
+        if (known) continue;
+        std::string list;
+        for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
+        return prefix + PrintableText(name, 80) + ": unknown key (" + list + ")";
+    }
+    return {};
+}
+
+// A number as the float it is kept in, within [low, high]: a double such as 1e-50 that
+// becomes 0 or a denormal as a float is refused, not stored.
+std::string ReadFloat(const json& value, float low, float high, float& out) {
+    if (!value.is_number()) return "expected a number, got " + QuoteJson(value);
+    const float f = value.get<float>();
+    if (!(f >= low && f <= high) || (f != 0.0f && !std::isnormal(f)))
+        return "must be " + FormatNumber(low) + " to " + FormatNumber(high) + ", got " + QuoteJson(value);
+    out = f;
+    return {};
+}
+
+}  // namespace
 
 Project::Project() {
     layers_[0] = "Default";
@@ -72,6 +108,10 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
         return std::nullopt;
     };
     if (!doc.is_object()) return fail("top level", "expected an object");
+    if (std::string unknown = UnknownKey(doc, "", kTopKeys); !unknown.empty()) {
+        error = where + ": " + unknown;
+        return std::nullopt;
+    }
 
     Project project;
     project.assetsDir_ = file.parent_path();
@@ -111,18 +151,23 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
     }
     if (auto it = doc.find("physics"); it != doc.end()) {
         if (!it->is_object()) return fail("physics", "expected an object");
-        if (auto s = it->find("fixedStep"); s != it->end()) {
-            if (!s->is_number() || s->get<double>() <= 0.0) return fail("physics.fixedStep", "expected a positive number");
-            project.fixedStep_ = s->get<float>();
+        if (std::string unknown = UnknownKey(*it, "physics.", kPhysicsKeys); !unknown.empty()) {
+            error = where + ": " + unknown;
+            return std::nullopt;
         }
+        if (auto s = it->find("fixedStep"); s != it->end())
+            if (std::string problem = ReadFloat(*s, kMinFixedStep, kMaxFixedStep, project.fixedStep_); !problem.empty())
+                return fail("physics.fixedStep", problem);
         if (auto r = it->find("raysHitTriggers"); r != it->end()) {
             if (!r->is_boolean()) return fail("physics.raysHitTriggers", "expected true or false");
             project.raysHitTriggers_ = r->get<bool>();
         }
         if (auto g = it->find("gravity"); g != it->end()) {
-            if (!g->is_array() || g->size() != 3 || !(*g)[0].is_number() || !(*g)[1].is_number() || !(*g)[2].is_number())
-                return fail("physics.gravity", "expected [x, y, z]");
-            project.gravity_ = {(*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()};
+            if (!g->is_array() || g->size() != 3) return fail("physics.gravity", "expected [x, y, z]");
+            for (std::size_t i = 0; i < 3; ++i)
+                if (std::string problem = ReadFloat((*g)[i], -kMaxGravity, kMaxGravity, project.gravity_[static_cast<int>(i)]);
+                    !problem.empty())
+                    return fail("physics.gravity", problem);
         }
     }
     if (auto it = doc.find("render"); it != doc.end()) {
@@ -135,7 +180,12 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
     if (scenes == doc.end() || !scenes->is_array()) return fail("scenes", "expected the build list of scene files");
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const json& entry = (*scenes)[i];
-        if (!entry.is_string()) return fail("scenes[" + std::to_string(i) + "]", "expected a scene file path");
+        const std::string place = "scenes[" + std::to_string(i) + "]";
+        if (!entry.is_string()) return fail(place, "expected a scene file path");
+        // Named relative to the assets folder and inside it, as template names are.
+        if (!IsSafeAssetName(entry.get<std::string>()))
+            return fail(place, QuoteText(entry.get<std::string>(), 200) +
+                                   " is not a file of the assets folder (a relative path without \"..\")");
         std::filesystem::path scenePath = project.assetsDir_ / entry.get<std::string>();
         project.build_.push_back({scenePath.stem().string(), scenePath});
     }

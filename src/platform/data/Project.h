@@ -49,6 +49,13 @@ public:
     // Row of the matrix as a mask: the layers `layer` collides with.
     std::uint32_t CollisionMask(int layer) const;
 
+    // physics.fixedStep, in seconds: below 1 ms a frame spends its time stepping, above
+    // 0.1 s bodies pass through each other and the game stutters.
+    static constexpr float kMinFixedStep = 0.001f;
+    static constexpr float kMaxFixedStep = 0.1f;
+    // Each coordinate of physics.gravity, in m/s^2.
+    static constexpr float kMaxGravity = 1000.0f;
+
     float FixedStep() const { return fixedStep_; }
     bool RaysHitTriggers() const { return raysHitTriggers_; }
     glm::vec3 Gravity() const { return gravity_; }

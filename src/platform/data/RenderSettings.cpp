@@ -44,12 +44,7 @@ std::string ReadInteger(const json& v, int& out, int min, int max) {
 }
 
 std::string ReadColor(const json& v, Color& out) {
-    Color c;
-    if (std::string problem = ParseColor(v, c); !problem.empty()) return problem;
-    for (float channel : {c.r, c.g, c.b, c.a})
-        if (!(channel >= 0.0f && channel <= 1.0f)) return "each channel must be 0 to 1, got " + QuoteJson(v);
-    out = c;
-    return {};
+    return ParseColor(v, out);
 }
 
 std::string ReadObject(const json& value, const std::string& place, const std::vector<Key>& keys) {

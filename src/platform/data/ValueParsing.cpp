@@ -35,7 +35,15 @@ std::string ParseColor(const nlohmann::json& value, Color& out) {
     float c[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (std::size_t i = 0; i < value.size(); ++i)
         if (!ParseNumber(value[i], c[i]).empty()) return expected;
-    out = {c[0], c[1], c[2], c[3]};
+    const Color color{c[0], c[1], c[2], c[3]};
+    if (std::string problem = ColorChannelProblem(color, value); !problem.empty()) return problem;
+    out = color;
+    return {};
+}
+
+std::string ColorChannelProblem(const Color& color, const nlohmann::json& written) {
+    for (float channel : {color.r, color.g, color.b, color.a})
+        if (!(channel >= 0.0f && channel <= 1.0f)) return "each channel must be 0 to 1, got " + DescribeJson(written);
     return {};
 }
 

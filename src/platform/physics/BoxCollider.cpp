@@ -4,7 +4,7 @@ namespace herd {
 
 void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("size", &BoxCollider::size).Min(0);
+    f.Add("size", &BoxCollider::size).Size();
 }
 
 ColliderShape BoxCollider::Shape() const { return {.kind = ColliderShapeKind::Box, .size = size}; }

@@ -4,7 +4,7 @@ namespace herd {
 
 void CapsuleCollider::DeclareFields(FieldList<CapsuleCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &CapsuleCollider::radius).Min(0).Add("height", &CapsuleCollider::height).Min(0);
+    f.Add("radius", &CapsuleCollider::radius).Size().Add("height", &CapsuleCollider::height).Size();
 }
 
 ColliderShape CapsuleCollider::Shape() const {

@@ -4,7 +4,7 @@ namespace herd {
 
 void SphereCollider::DeclareFields(FieldList<SphereCollider>& f) {
     DeclareColliderFields(f);
-    f.Add("radius", &SphereCollider::radius).Min(0);
+    f.Add("radius", &SphereCollider::radius).Size();
 }
 
 ColliderShape SphereCollider::Shape() const { return {.kind = ColliderShapeKind::Sphere, .radius = radius}; }

@@ -50,6 +50,10 @@ Camera* Camera::MainOnceCreated(Scene& scene) {
     return PickMain(cameras);
 }
 
+Camera* Camera::MainOnceCreated(CheckReport& report) {
+    return report.SceneFact<Camera*>("main camera once created", [&] { return MainOnceCreated(report.GetScene()); });
+}
+
 glm::mat4 Camera::ViewMatrix() const {
     // The camera's placement without scale; its inverse maps the world into the view.
     const Transform& t = GetTransform();

@@ -27,6 +27,8 @@ public:
     // The camera Main will pick once the scene's objects are created: for checking a
     // built scene, whose cameras are not active yet.
     static Camera* MainOnceCreated(Scene& scene);
+    // The same for a scene check, found once per checked scene.
+    static Camera* MainOnceCreated(CheckReport& report);
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;

@@ -28,7 +28,7 @@ void ParticleSystem::DeclareFields(FieldList<ParticleSystem>& f) {
         .Add("burstCount", &ParticleSystem::burstCount).Min(0)
         .Add("lifetime", &ParticleSystem::lifetime).Min(0)
         .Add("speed", &ParticleSystem::speed).Min(0)
-        .Add("size", &ParticleSystem::size).Min(0)
+        .Add("size", &ParticleSystem::size).Size()
         .Add("duration", &ParticleSystem::duration).Min(0)
         .Add("looping", &ParticleSystem::looping)
         .Add("playOnAwake", &ParticleSystem::playOnAwake);

@@ -50,7 +50,7 @@ float SkinnedMeshRenderer::SwingAmount() const {
 
 void SpriteRenderer::DeclareFields(FieldList<SpriteRenderer>& f) {
     DeclareRendererFields(f);
-    f.Add("sprite", &SpriteRenderer::sprite).Add("color", &SpriteRenderer::color).Add("size", &SpriteRenderer::size).Min(0);
+    f.Add("sprite", &SpriteRenderer::sprite).Add("color", &SpriteRenderer::color).Add("size", &SpriteRenderer::size).Size();
 }
 
 }  // namespace herd

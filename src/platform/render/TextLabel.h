@@ -16,7 +16,7 @@ public:
     static void DeclareFields(FieldList<TextLabel>& f) {
         f.Add("text", &TextLabel::text)
             .Add("color", &TextLabel::color)
-            .Add("size", &TextLabel::size).Min(0)
+            .Add("size", &TextLabel::size).Size()
             .Add("faceCamera", &TextLabel::faceCamera)
             .Add("alignLeft", &TextLabel::alignLeft);
     }

@@ -6,6 +6,7 @@
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/ValueParsing.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/services/LocalAnalyticsClient.h"
 #include "platform/services/LocalSocialClient.h"
@@ -150,15 +151,32 @@ void Runtime::SwitchTo(const nlohmann::json& doc, const std::filesystem::path& f
 void Runtime::RunPhysicsPhase(float dt) {
     accumulator_ += dt;
     const double step = time_.fixedDelta_;
+    int steps = 0;
     while (accumulator_ + kStepSlack >= step && !Failed()) {
+        if (steps == kMaxPhysicsStepsPerFrame) {
+            DropPhysicsBacklog();
+            break;
+        }
         time_.inPhysicsPhase_ = true;
         scene_->RunPhysicsStepHooks();
         if (physics_) physics_->Step(*scene_, static_cast<float>(step));
         routines_.ResumePhysicsStep();
         time_.inPhysicsPhase_ = false;
         accumulator_ -= step;
+        ++steps;
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
+}
+
+void Runtime::DropPhysicsBacklog() {
+    // Catching up would make the next frame longer still: the game runs slower than
+    // real time instead.
+    accumulator_ = 0.0;
+    if (droppedSteps_) return;
+    droppedSteps_ = true;
+    Log::Warning("PHYSICS: a frame needed more than " + std::to_string(kMaxPhysicsStepsPerFrame) +
+                 " physics steps of " + FormatNumber(time_.fixedDelta_) +
+                 " s; the rest of its time was dropped (said once)");
 }
 
 void Runtime::Frame(double realDelta) {

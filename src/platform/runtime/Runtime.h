@@ -57,6 +57,11 @@ private:
 // physics stage, scene loading by build index, and the services handed to it.
 class Runtime {
 public:
+    // The most physics steps one frame runs: a frame that falls further behind (a slow
+    // machine, a long pause) drops the rest of its time, so no frame can take ever longer.
+    // At the default step a frame of the longest delta (1/3 s) needs 17.
+    static constexpr int kMaxPhysicsStepsPerFrame = 20;
+
     Runtime(const Project& project, SettingsStore& settings,
             const ComponentRegistry& registry);
     ~Runtime();
@@ -127,6 +132,7 @@ private:
     void ApplyPendingLoad();
     void SwitchTo(const nlohmann::json& doc, const std::filesystem::path& file, int buildIndex);
     void RunPhysicsPhase(float dt);
+    void DropPhysicsBacklog();
 
     const Project& project_;
     SettingsStore& settings_;
@@ -147,6 +153,7 @@ private:
     std::vector<std::function<void(Scene&)>> sceneListeners_;
     std::unique_ptr<Request> pending_;
     double accumulator_ = 0.0;
+    bool droppedSteps_ = false;  // the warning is said once
     std::string failure_;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace herd {
@@ -46,6 +49,15 @@ public:
     SceneObject* BuiltTemplate(std::string_view name);
     // Position of an object in scene order (depth-first pre-order over the roots), -1 if not in the scene.
     int SceneOrder(const SceneObject& object) const;
+    // A fact of the whole scene (its pool, its main camera, whether it holds a finish line),
+    // computed by `compute` on first use and kept for the rest of this check: checks of
+    // parts repeated across the scene would otherwise each walk all of it.
+    template <class T, class F>
+    const T& SceneFact(const std::string& name, F compute) {
+        auto it = facts_.find(name);
+        if (it == facts_.end()) it = facts_.emplace(name, std::any(T(compute()))).first;
+        return *std::any_cast<T>(&it->second);
+    }
 
     // Set by the runner before each check.
     void SetPlace(const SceneObject& object, std::string where);
@@ -54,7 +66,9 @@ private:
     Setup setup_;
     std::vector<std::string>& problems_;
     std::string place_;
-    std::vector<const SceneObject*> order_;
+    std::unordered_map<const SceneObject*, int> order_;
+    std::unordered_set<std::string> said_;
+    std::unordered_map<std::string, std::any> facts_;
 };
 
 using ComponentCheck = std::function<void(const Component&, CheckReport&)>;

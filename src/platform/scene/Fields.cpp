@@ -13,6 +13,7 @@ std::string NumberRange::Problem(double value) const {
     const bool tooLow = aboveLow ? !(value > low) : !(value >= low);
     if (!tooLow && !(hasHigh && value > high)) return {};
     std::string wanted = hasHigh && !hasLow ? "at most " + FormatNumber(high)
+                         : hasHigh && aboveLow ? "above " + FormatNumber(low) + " and at most " + FormatNumber(high)
                          : hasHigh ? FormatNumber(low) + " to " + FormatNumber(high)
                          : aboveLow ? "above " + FormatNumber(low)
                                     : "at least " + FormatNumber(low);

@@ -77,6 +77,10 @@ struct FieldContext {
 using CustomFieldParser =
     std::function<std::string(void* member, const nlohmann::json& value, const FieldContext& context)>;
 
+// The largest size, radius or length a field takes (FieldList::Size): as the largest
+// scale of a placement.
+inline constexpr double kMaxSize = 10'000.0;
+
 // The values a number field may take: below or above them can only be a mistake.
 struct NumberRange {
     double low = -1e300;
@@ -180,6 +184,10 @@ public:
     FieldList& Positive() { return WithRange({0.0, NumberRange{}.high, true}); }
     FieldList& Range(double low, double high) { return WithRange({low, high, false}); }
     FieldList& Max(double high) { return WithRange({NumberRange{}.low, high, false}); }
+    // A size, radius or length (metres, or pixels on a screen): 0 to kMaxSize. Beyond it
+    // a collider breaks the physics and a sprite or text fills no screen.
+    FieldList& Size() { return WithRange({0.0, kMaxSize, false}); }
+    FieldList& PositiveSize() { return WithRange({0.0, kMaxSize, true}); }
 
     // Scene checks of the field added last (a reference, reference list or template).
     FieldList& Required() { return RequireSet([](const T&) { return true; }, {}); }

@@ -15,6 +15,9 @@ Scene::Scene(std::string name, const Project& project, const SceneHost* host)
 Scene::~Scene() { Unload(); }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    // Room first: should memory run out, it runs out here, before an object exists whose
+    // teardown (which allocates) would run while the failure unwinds.
+    if (storage_.size() == storage_.capacity()) storage_.reserve(storage_.size() * 2 + 16);
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
     storage_.push_back(std::move(object));

@@ -24,13 +24,16 @@ void CollectInOrder(const SceneObject& object, std::vector<const SceneObject*>& 
 
 CheckReport::CheckReport(Setup setup, std::vector<std::string>& problems)
     : setup_(std::move(setup)), problems_(problems) {
-    for (const SceneObject* root : setup_.scene.Roots()) CollectInOrder(*root, order_);
+    std::vector<const SceneObject*> order;
+    for (const SceneObject* root : setup_.scene.Roots()) CollectInOrder(*root, order);
+    for (std::size_t i = 0; i < order.size(); ++i) order_.emplace(order[i], static_cast<int>(i));
+    said_.insert(problems_.begin(), problems_.end());
 }
 
 void CheckReport::Problem(const std::string& what) {
     // Two checks of one field may meet the same broken template: say it once.
     std::string line = setup_.file + ": " + place_ + ": " + what;
-    if (std::find(problems_.begin(), problems_.end(), line) == problems_.end()) problems_.push_back(std::move(line));
+    if (said_.insert(line).second) problems_.push_back(std::move(line));
 }
 
 const Project& CheckReport::GetProject() const { return setup_.scene.GetProject(); }
@@ -53,9 +56,8 @@ SceneObject* CheckReport::BuiltTemplate(std::string_view name) {
 }
 
 int CheckReport::SceneOrder(const SceneObject& object) const {
-    for (std::size_t i = 0; i < order_.size(); ++i)
-        if (order_[i] == &object) return static_cast<int>(i);
-    return -1;
+    auto it = order_.find(&object);
+    return it == order_.end() ? -1 : it->second;
 }
 
 void CheckReport::SetPlace(const SceneObject& object, std::string where) { place_ = object.Path() + ": " + where; }

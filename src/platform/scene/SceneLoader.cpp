@@ -8,6 +8,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/log/QuotedText.h"
+#include "platform/data/AssetName.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Project.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -85,15 +86,6 @@ std::string Quoted(std::string_view text) { return QuoteText(text, 200); }
 // recursive or costs its depth.
 constexpr int kMaxObjectDepth = 100;
 
-// Names of templates are plain relative names below the templates folder.
-bool IsSafeTemplateName(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == ' ' || c == '.'))
-            return false;
-    return name.find("..") == std::string_view::npos;
-}
-
 }  // namespace
 
 // One reference field waiting for the whole tree to exist.
@@ -122,6 +114,7 @@ struct SceneLoader::Context {
     std::vector<PendingObjectUse> objectUses = {};
     int depth = 0;  // of the object being built, below the scene's roots (or the built template's root)
     bool reportedTooDeep = false;
+    bool overBudget = false;  // the scene holds all the objects it may: nothing more is built
 
     void Error(const std::string& file, const std::string& path, const std::string& field, const std::string& what) {
         errors.push_back(Where(file, path, field) + ": " + what);
@@ -143,10 +136,28 @@ struct SceneLoader::Context {
                            const std::string& where);
     SceneObject* ResolvePath(const std::string& path, SceneObject* base) const;
     void ResolveReferences();
+    bool RoomFor(std::uint64_t objects, const std::string& templateName, const std::string& file,
+                 const std::string& path);
 };
 
 SceneLoader::SceneLoader(const Project& project, const ComponentRegistry& registry)
-    : project_(project), registry_(registry) {}
+    : project_(project), registry_(registry), reserve_(new (std::nothrow) char[kReserveBytes]) {}
+
+void SceneLoader::Guarded(const std::string& file, Scene& scene, std::vector<std::string>& errors,
+                          const std::function<void()>& build) {
+    // Taken again once the last failed build's scene is gone.
+    if (!reserve_) reserve_.reset(new (std::nothrow) char[kReserveBytes]);
+    try {
+        build();
+    } catch (const std::bad_alloc&) {
+        // Unwinding freed what the build held but the objects it made; giving back the
+        // reserve lets the scene's teardown (which allocates) run, so the run ends with
+        // this line instead of an abort. Data within the budgets never gets here.
+        reserve_.reset();
+        errors.push_back(PrintableText(file, 300) + ": top level: objects: out of memory after " +
+                         std::to_string(scene.ObjectCount()) + " objects");
+    }
+}
 
 SceneLoader::~SceneLoader() = default;
 
@@ -157,12 +168,12 @@ std::string SceneLoader::TemplateFile(std::string_view name) const {
 bool SceneLoader::TemplateExists(std::string_view name) const {
     if (templates_.count(name)) return true;
     std::error_code ec;  // a name too long for the file system is simply no template
-    return IsSafeTemplateName(name) && std::filesystem::is_regular_file(TemplateFile(name), ec);
+    return IsSafeAssetName(name) && std::filesystem::is_regular_file(TemplateFile(name), ec);
 }
 
 const json* SceneLoader::LoadTemplate(std::string_view name, std::string& error) {
     if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
-    if (!IsSafeTemplateName(name)) {
+    if (!IsSafeAssetName(name)) {
         error = Quoted(name) + " is not a template name";
         return nullptr;
     }
@@ -185,6 +196,82 @@ SceneObject* SceneLoader::Context::ResolvePath(const std::string& path, SceneObj
     return scene.Find(path);
 }
 
+bool SceneLoader::Context::RoomFor(std::uint64_t objects, const std::string& templateName, const std::string& file,
+                                   const std::string& path) {
+    if (scene.ObjectCount() + objects <= kMaxSceneObjects) return true;
+    std::string chain;
+    for (const std::string& t : templateStack) chain += Quoted(t) + " > ";
+    std::string what = templateName.empty()
+                           ? "more than " + std::to_string(kMaxSceneObjects) + " objects in one scene"
+                           : "template " + Quoted(templateName) + " makes " + std::to_string(objects) + " objects" +
+                                 (objects > kMaxSceneObjects
+                                      ? ", more than a scene may hold (" + std::to_string(kMaxSceneObjects) + ")"
+                                      : ", which would take the scene past the " + std::to_string(kMaxSceneObjects) +
+                                            " it may hold (it has " + std::to_string(scene.ObjectCount()) + ")");
+    if (!templateName.empty()) chain += loader.HeaviestChain(templateName);
+    else if (!chain.empty()) chain.resize(chain.size() - 3);
+    Error(file, path, templateName.empty() ? "children" : "template",
+          what + (chain.empty() ? "" : "; templates: " + chain));
+    overBudget = true;
+    return false;
+}
+
+namespace {
+// Counts stop here: far past any budget, and no sum overflows.
+constexpr std::uint64_t kCountCap = 1ULL << 50;
+std::uint64_t AddCounts(std::uint64_t a, std::uint64_t b) { return std::min(a + b, kCountCap); }
+}  // namespace
+
+std::uint64_t SceneLoader::CountNode(const json& node, std::vector<std::string>& counting, ObjectCount& out) {
+    if (!node.is_object()) return 0;
+    std::uint64_t objects = 1;
+    if (auto t = node.find("template"); t != node.end() && t->is_string()) {
+        const std::string name = t->get<std::string>();
+        objects = CountTemplate(name, counting).objects;
+        if (out.heaviest.empty() || objects > out.heaviestObjects) {
+            out.heaviest = name;
+            out.heaviestObjects = objects;
+        }
+    }
+    if (auto children = node.find("children"); children != node.end() && children->is_array())
+        for (const json& child : *children) objects = AddCounts(objects, CountNode(child, counting, out));
+    return objects;
+}
+
+const SceneLoader::ObjectCount& SceneLoader::CountTemplate(std::string_view name, std::vector<std::string>& counting) {
+    static const ObjectCount none;
+    if (auto it = counts_.find(name); it != counts_.end()) return it->second;
+    if (std::find(counting.begin(), counting.end(), name) != counting.end()) return none;
+    std::string error;
+    const json* doc = LoadTemplate(name, error);
+    ObjectCount count;
+    if (doc) {
+        counting.emplace_back(name);
+        count.objects = CountNode(*doc, counting, count);
+        counting.pop_back();
+    }
+    return counts_.emplace(std::string(name), std::move(count)).first->second;
+}
+
+std::uint64_t SceneLoader::ObjectsMadeBy(std::string_view templateName) {
+    std::vector<std::string> counting;
+    return CountTemplate(templateName, counting).objects;
+}
+
+std::string SceneLoader::HeaviestChain(std::string_view templateName) {
+    ObjectsMadeBy(templateName);
+    std::string chain = Quoted(templateName);
+    std::vector<std::string> seen{std::string(templateName)};
+    for (auto it = counts_.find(templateName); it != counts_.end() && !it->second.heaviest.empty();) {
+        const std::string& next = it->second.heaviest;
+        if (std::find(seen.begin(), seen.end(), next) != seen.end() || seen.size() > 20) break;
+        chain += " > " + Quoted(next);
+        seen.push_back(next);
+        it = counts_.find(next);
+    }
+    return chain;
+}
+
 SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::string& file, SceneObject* parent,
                                                SceneObject* base, const std::string& parentPath) {
     std::string guessName = "?";
@@ -197,6 +284,7 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
         Error(file, parentPath.empty() ? "objects" : parentPath, "children", "expected an object, got " + Describe(node));
         return nullptr;
     }
+    if (overBudget) return nullptr;
     if (depth >= kMaxObjectDepth) {
         if (!reportedTooDeep)
             Error(file, parentPath, "children", "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
@@ -221,6 +309,7 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
             Error(file, path, "template", problem);
             return nullptr;
         }
+        if (!RoomFor(loader.ObjectsMadeBy(name), name, file, path)) return nullptr;
         templateStack.push_back(name);
         json rootNode = *stored;
         if (node.contains("name")) rootNode["name"] = node["name"];
@@ -242,6 +331,7 @@ SceneObject* SceneLoader::Context::BuildObject(const json& node, const std::stri
         Error(file, path, "name", "every object needs a name");
         return nullptr;
     }
+    if (!RoomFor(1, {}, file, path)) return nullptr;
     SceneObject& object = scene.CreateObject(name->get<std::string>(), parent);
     // Inside a template file, paths are read from the template's root.
     bool templateRoot = !templateStack.empty() && base == nullptr;
@@ -445,6 +535,8 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             v[3] = 1.0f;
             if (!ReadVec(value, 4, v) && !ReadVec(value, 3, v)) return "expected [r, g, b, a], got " + Describe(value);
             if (std::string problem = NonFinite(v, 4); !problem.empty()) return problem;
+            if (std::string problem = ColorChannelProblem({v[0], v[1], v[2], v[3]}, value); !problem.empty())
+                return problem;
             *static_cast<Color*>(member) = {v[0], v[1], v[2], v[3]};
             return {};
         case FieldKind::Enum: {
@@ -547,24 +639,34 @@ void SceneLoader::Context::ResolveReferences() {
     objectUses.clear();
 }
 
-bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors) {
-    std::size_t before = errors.size();
-    scene.SetRegistry(&registry_);
+bool SceneLoader::CheckSceneTopLevel(const json& doc, const std::string& fileName, std::vector<std::string>& errors) {
     if (!doc.is_object()) {
         errors.push_back(fileName + ": top level: expected {\"name\": ..., \"objects\": [...]}");
         return false;
     }
     for (auto& [key, value] : doc.items())
-        if (key != "name" && key != "objects") errors.push_back(fileName + ": top level: " + key + ": unknown key");
+        if (key != "name" && key != "objects")
+            errors.push_back(fileName + ": top level: " + PrintableText(key, 200) + ": unknown key");
+    if (auto name = doc.find("name"); name != doc.end() && !name->is_string())
+        errors.push_back(fileName + ": top level: name: expected the scene's name as a string, got " + Describe(*name));
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
         errors.push_back(fileName + ": top level: objects: expected a list of objects");
         return false;
     }
+    return true;
+}
+
+bool SceneLoader::Build(const json& doc, const std::string& fileName, Scene& scene, std::vector<std::string>& errors) {
+    std::size_t before = errors.size();
+    scene.SetRegistry(&registry_);
+    if (!CheckSceneTopLevel(doc, fileName, errors)) return false;
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
-    for (const json& node : *objects) ctx.BuildObject(node, fileName, nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(fileName, scene, errors, [&] {
+        for (const json& node : doc["objects"]) ctx.BuildObject(node, fileName, nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -574,8 +676,10 @@ bool SceneLoader::BuildTemplate(std::string_view templateName, Scene& scene, std
     scene.SetRegistry(&registry_);
     Context ctx{*this, scene, errors, {}, {}};
     scene.SuspendHooks();
-    ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(TemplateFile(templateName), scene, errors, [&] {
+        ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -592,8 +696,10 @@ bool SceneLoader::BuildTemplateFile(const json& doc, const std::string& fileName
     if (!root.contains("name")) root["name"] = stem;
     Context ctx{*this, scene, errors, {}, {stem}};
     scene.SuspendHooks();
-    ctx.BuildObject(root, fileName, nullptr, nullptr, "");
-    ctx.ResolveReferences();
+    Guarded(fileName, scene, errors, [&] {
+        ctx.BuildObject(root, fileName, nullptr, nullptr, "");
+        ctx.ResolveReferences();
+    });
     scene.ResumeHooks();
     return errors.size() == before;
 }
@@ -604,10 +710,13 @@ SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateNam
     Context ctx{*this, scene, errors, {}, {}};
     for (SceneObject* p = parent; p; p = p->Parent()) ++ctx.depth;
     scene.SuspendHooks();
-    SceneObject* root =
-        ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent, nullptr,
-                        parent ? parent->Path() : std::string());
-    ctx.ResolveReferences();
+    SceneObject* root = nullptr;
+    Guarded(TemplateFile(templateName), scene, errors, [&] {
+        root = ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent,
+                               nullptr, parent ? parent->Path() : std::string());
+        ctx.ResolveReferences();
+    });
+    if (!errors.empty() && root && !root->IsAlive()) root = nullptr;
     scene.ResumeHooks();
     if (!errors.empty() || !root) {
         for (const std::string& e : errors) Log::Error("SCENE: " + e);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +25,11 @@ class SceneObject;
 // with any problem is refused whole.
 class SceneLoader {
 public:
+    // Objects one scene may hold: what its file and templates build and what is copied
+    // from templates while it runs (pools). Far beyond any level, and well before memory
+    // runs out: a template that places ten of another, six deep, makes a million.
+    static constexpr std::size_t kMaxSceneObjects = 250'000;
+
     SceneLoader(const Project& project, const ComponentRegistry& registry);
     ~SceneLoader();
 
@@ -39,6 +46,11 @@ public:
     // Builds a template into `scene` without running hooks (for checking it).
     bool BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors);
 
+    // The shape every scene file has ({"name": "...", "objects": [...]}, nothing else),
+    // each problem one line in `errors`; false when there is no list of objects to build.
+    static bool CheckSceneTopLevel(const nlohmann::json& doc, const std::string& fileName,
+                                   std::vector<std::string>& errors);
+
     // Builds the one object of a parsed template file (top level is an object, not
     // {"objects": [...]}) as a template: reference paths start at its root. No hooks run.
     bool BuildTemplateFile(const nlohmann::json& doc, const std::string& fileName, Scene& scene,
@@ -47,14 +59,35 @@ public:
     bool TemplateExists(std::string_view name) const;
     const ComponentRegistry& Registry() const { return registry_; }
     std::string TemplateFile(std::string_view name) const;
+    // The objects one copy of a template makes, the templates it places included (0 for
+    // one that does not load; a template placing itself counts that copy as none).
+    std::uint64_t ObjectsMadeBy(std::string_view templateName);
+    // "A > B > C": the template and, below it, the template that adds the most objects.
+    std::string HeaviestChain(std::string_view templateName);
 
 private:
     struct Context;
+    // What one copy of a template makes, and which placed template adds the most of it.
+    struct ObjectCount {
+        std::uint64_t objects = 0;
+        std::string heaviest;
+        std::uint64_t heaviestObjects = 0;
+    };
     const nlohmann::json* LoadTemplate(std::string_view name, std::string& error);
+    const ObjectCount& CountTemplate(std::string_view name, std::vector<std::string>& counting);
+    // Runs `build`; memory running out in it is one line in `errors`, not an exception.
+    void Guarded(const std::string& file, Scene& scene, std::vector<std::string>& errors,
+                 const std::function<void()>& build);
+    std::uint64_t CountNode(const nlohmann::json& node, std::vector<std::string>& counting, ObjectCount& out);
 
     const Project& project_;
     const ComponentRegistry& registry_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
+    std::map<std::string, ObjectCount, std::less<>> counts_;
+    // Given back when memory runs out while building: what the teardown of a half-built
+    // scene needs (it allocates). Never written, so it takes no real memory.
+    static constexpr std::size_t kReserveBytes = 32u << 20;
+    std::unique_ptr<char[]> reserve_;
 };
 
 }  // namespace herd

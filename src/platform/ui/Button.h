@@ -19,7 +19,7 @@ public:
         f.Add("color", &Button::color)
             .Add("label", &Button::label)
             .Add("labelColor", &Button::labelColor)
-            .Add("fontSize", &Button::fontSize).Min(0)
+            .Add("fontSize", &Button::fontSize).Size()
             .Add("interactable", &Button::interactable)
             .Add("onClick", &Button::onClick);
     }

@@ -12,7 +12,7 @@ namespace herd {
 class Canvas : public Component {
 public:
     static void DeclareFields(FieldList<Canvas>& f) {
-        f.Add("referenceSize", &Canvas::referenceSize).Min(0);
+        f.Add("referenceSize", &Canvas::referenceSize).Size();
     }
 
     // Pixels of the screen per layout pixel: screen height / referenceSize.y, or 1

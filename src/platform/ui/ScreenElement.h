@@ -37,7 +37,7 @@ protected:
     static void DeclareElementFields(FieldList<T>& f) {
         f.Add("anchor", static_cast<glm::vec2 T::*>(&ScreenElement::anchor))
             .Add("offset", static_cast<glm::vec2 T::*>(&ScreenElement::offset))
-            .Add("size", static_cast<glm::vec2 T::*>(&ScreenElement::size)).Min(0);
+            .Add("size", static_cast<glm::vec2 T::*>(&ScreenElement::size)).Size();
     }
 };
 

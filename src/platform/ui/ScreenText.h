@@ -12,7 +12,7 @@ class ScreenText : public ScreenElement {
 public:
     static void DeclareFields(FieldList<ScreenText>& f) {
         DeclareElementFields(f);
-        f.Add("text", &ScreenText::text).Add("color", &ScreenText::color).Add("fontSize", &ScreenText::fontSize).Min(0);
+        f.Add("text", &ScreenText::text).Add("color", &ScreenText::color).Add("fontSize", &ScreenText::fontSize).Size();
     }
 
     void SetText(std::string value) { text = std::move(value); }

@@ -1,6 +1,11 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "platform/log/Log.h"
+
 #include "platform/scene/Scene.h"
+#include "support/RunHerdline.h"
 #include "support/TestComponents.h"
 #include "support/TestGame.h"
 
@@ -202,6 +207,44 @@ TEST_F(LifecycleTest, FixedStepsFollowTheAccumulatorAndTimeScale) {
     auto longFrameSteps = steps();
     EXPECT_GE(longFrameSteps, 16) << "a long frame counts as 1/3 s";
     EXPECT_LE(longFrameSteps, 17);
+}
+
+// A frame that falls behind runs at most kMaxPhysicsStepsPerFrame steps and drops the
+// rest of its time, saying so once; frames that keep up run every step they owe.
+TEST_F(LifecycleTest, AFrameRunsAtMostItsStepBoundAndSaysOnceThatItDroppedTime) {
+    TempDir dir;
+    json settings = ReadJson(AssetsDir() / "project.json");
+    settings["physics"]["fixedStep"] = 0.001;
+    std::ofstream(dir.Path() / "project.json") << settings.dump();
+    std::string error;
+    std::optional<Project> project = Project::Load(dir.Path() / "project.json", error);
+    ASSERT_TRUE(project) << error;
+    project->SetAssetsDir(AssetsDir());
+    std::vector<std::string> warnings;
+    const int listener = herd::Log::AddListener([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning) warnings.push_back(text);
+    });
+    TestGame game(*project);
+    game.LoadScene(ThreeObjectScene());
+    auto steps = [&] {
+        Log log = TakeLog();
+        return std::count(log.begin(), log.end(), "a:PhysicsStep");
+    };
+    TakeLog();
+    game.Frames(10, 0.01);
+    // Sums of rounded deltas: a frame may run one step late.
+    EXPECT_NEAR(steps(), 100, 1) << "ten steps a frame keep up";
+    EXPECT_TRUE(warnings.empty());
+    game.Frame(1.0 / 3.0);
+    EXPECT_EQ(steps(), Runtime::kMaxPhysicsStepsPerFrame) << "333 steps owed";
+    game.Frame(0.01);
+    EXPECT_NEAR(steps(), 10, 1) << "the dropped time is not owed later";
+    game.Frame(1.0 / 3.0);
+    EXPECT_EQ(steps(), Runtime::kMaxPhysicsStepsPerFrame);
+    herd::Log::RemoveListener(listener);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "PHYSICS: a frame needed more than 20 physics steps of 0.001 s; the rest of its time was "
+                           "dropped (said once)");
 }
 
 }  // namespace
