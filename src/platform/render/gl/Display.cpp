@@ -208,4 +208,6 @@ void Display::Present() {
 
 FrameImage Display::Capture() const { return state_->renderer->ReadFrame(); }
 
+void Display::Finish() { glFinish(); }
+
 }  // namespace herd

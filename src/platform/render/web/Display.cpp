@@ -206,4 +206,6 @@ void Display::Present() { state_->renderer->BlitToWindow(Size()); }
 
 FrameImage Display::Capture() const { return state_->renderer->ReadFrame(); }
 
+void Display::Finish() { glFinish(); }
+
 }  // namespace herd
