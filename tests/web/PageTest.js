@@ -124,7 +124,7 @@ async function touchAndDraw(browser) {
 // two drawings of it may be (mean difference per channel, 0..255: the two rasterisers shade
 // and smooth edges a little differently).
 const PLACE_TOLERANCE = 4;
-const PATCH_DIFFERENCE = 24;
+const PATCH_DIFFERENCE = 14;
 
 // The page's picture of a frame against the desktop's, and against the desktop's of another
 // frame, which must not pass: cells alike over the whole picture, then each thing the game
@@ -136,8 +136,11 @@ async function holdAgainstDesktop(page, s, what, pictures) {
   check(share >= 0.97 && other < 0.97, what + ": " + (100 * share).toFixed(1) + "% of cells alike (" +
     (100 * other).toFixed(1) + "% against " + pictures.otherName + ")");
   const things = s.labels.map((l) => ({ name: "label \"" + l.text + "\"", at: l.at }));
+  // The crowd's persons run under its count.
+  const count = s.labels.find((l) => l.text === String(s.crowdSize));
+  if (count) things.push({ name: "the crowd", at: [count.at[0], count.at[1] - 70], half: [90, 50] });
   if (s.buttons.StartButton) things.push({ name: "the start button", at: s.buttons.StartButton, half: [120, 30] });
-  check(things.length >= 2, what + ": the page reports " + things.map((t) => t.name).join(", "));
+  check(things.length >= 3 && count, what + ": the page reports " + things.map((t) => t.name).join(", "));
   let misplacedInOther = 0;
   for (const t of things) {
     const centre = [t.at[0], s.screen[1] - t.at[1]];
