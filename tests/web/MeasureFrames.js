@@ -21,11 +21,15 @@ const ARGS = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swifts
     const page = await browser.newPage();
     await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1 });
     await page.goto(url + RUN);
-    const done = await page.waitForFunction(() => {
-      const s = window.Module && window.Module.herdlineStatus && window.Module.herdlineStatus();
-      return s && (s.failure || s.frames >= 720) ? s : null;
-    }, { timeout: 600000, polling: 500 });
-    const s = await done.jsonValue();
+    // Short looks at the status: one long wait would outlast the protocol's own time limit.
+    const status = () => page.evaluate(() => window.Module && window.Module.herdlineStatus && window.Module.herdlineStatus());
+    const start = Date.now();
+    let s = null;
+    while (!(s && (s.failure || s.frames >= 720))) {
+      if (Date.now() - start > 900000) throw new Error("the run did not reach frame 720 in 15 minutes: " + JSON.stringify(s));
+      await new Promise((r) => setTimeout(r, 1000));
+      s = await status().catch(() => null);
+    }
     if (s.failure) throw new Error("the game stopped: " + s.failure);
     const renderer = await page.evaluate(() => {
       const g = document.createElement("canvas").getContext("webgl2");
