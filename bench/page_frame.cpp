@@ -1,7 +1,7 @@
 // The page's frame, natively: the 300-person sample at a fixed 60 frames a second, started at
 // frame 60, every frame drawn headless at 540x960 with the project's render settings, as the
 // page draws it (`?scene=scenes/samples/crowd300.json&fps=60&start-game-at=60&measure=120`).
-// From frame 120 each iteration is one frame: the game's frame, its drawing, and a wait for
+// Frames 120 to 419: each iteration is one frame: the game's frame, its drawing, and a wait for
 // the GPU to finish. scripts/web-measure runs this and the page on the same machine and
 // prints the ratio; the counters (milliseconds a frame) are the ones the page reports.
 #include <chrono>
@@ -21,7 +21,7 @@ namespace {
 constexpr int kFps = 60;
 constexpr long long kStartAt = 60;
 constexpr long long kMeasureFrom = 120;
-constexpr long long kMeasuredFrames = 600;
+constexpr long long kMeasuredFrames = 300;
 
 void BM_PageFrame300(benchmark::State& state) {
     herd::Log::SetStderrEnabled(false);

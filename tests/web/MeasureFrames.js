@@ -9,7 +9,7 @@ const path = require("path");
 const puppeteer = require("puppeteer-core");
 
 const [url] = process.argv.slice(2);
-const RUN = "?scene=scenes/samples/crowd300.json&fps=60&start-game-at=60&measure=120&frames=720";
+const RUN = "?scene=scenes/samples/crowd300.json&fps=60&start-game-at=60&measure=120&frames=420";
 const ARGS = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
   "--no-first-run", "--no-default-browser-check"];
@@ -25,8 +25,8 @@ const ARGS = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swifts
     const status = () => page.evaluate(() => window.Module && window.Module.herdlineStatus && window.Module.herdlineStatus());
     const start = Date.now();
     let s = null;
-    while (!(s && (s.failure || s.frames >= 720))) {
-      if (Date.now() - start > 900000) throw new Error("the run did not reach frame 720 in 15 minutes: " + JSON.stringify(s));
+    while (!(s && (s.failure || s.frames >= 420))) {
+      if (Date.now() - start > 900000) throw new Error("the run did not reach frame 420 in 15 minutes: " + JSON.stringify(s));
       await new Promise((r) => setTimeout(r, 1000));
       s = await status().catch(() => null);
     }
