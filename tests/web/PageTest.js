@@ -65,12 +65,14 @@ async function framesPass(page, n) {
 }
 
 async function touchAndDraw(browser) {
-  const page = await open(browser, url);
+  // Steps of 1/60 s: on a slow machine the game's clock keeps to the page's frames, so the crowd
+  // has not run off before the finger draws (its own data folder; the player's save is the next test's).
+  const page = await open(browser, url + "?fps=60");
   let s = await waitStatus(page, (x) => x.buttons && x.buttons.StartButton, "the pre-game screen shows its start button");
   if (!s) return;
   // Once the crowd has gathered (within its first second), the pre-game picture is the
   // desktop's of the same scene: crowd, the gate's number and the start text in the same places.
-  await new Promise((r) => setTimeout(r, 2500));
+  if (!await waitStatus(page, (x) => x.frames >= 180, "the pre-game screen stands for 180 frames")) return;
   await page.screenshot({ path: path.join(shots, "1-pre-game.png") });
   await loadPictures(page, { page: path.join(shots, "1-pre-game.png"), desktop: desktopFrame(180), late: desktopFrame(399) });
   const share = await cellShare(page, "page", "desktop");
