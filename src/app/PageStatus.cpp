@@ -2,7 +2,11 @@
 
 #include "core/ConstantContainer.h"
 #include "core/PreferenceManager.h"
+#include "platform/render/Camera.h"
+#include "platform/render/TextLabel.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
 #include "tools/ScreenClick.h"
 
 namespace herd {
@@ -29,6 +33,21 @@ void PageStatus::Take(const JournalEntry& entry) {
     }
 }
 
+nlohmann::json PageStatus::LabelsOnScreen() const {
+    nlohmann::json labels = nlohmann::json::array();
+    Scene& scene = runtime_.CurrentScene();
+    const Camera* camera = Camera::Main(scene);
+    if (!camera) return labels;
+    const glm::vec2 screen = runtime_.ScreenSize();
+    for (const TextLabel* label : scene.FindAll<TextLabel>()) {
+        if (!label->IsActive() || label->Text().empty() || label->Opacity() <= 0.0f) continue;
+        const glm::vec3 at = camera->WorldToScreenPoint(label->Object().GetTransform().Position(), screen);
+        if (at.z <= 0.0f || at.x < 0.0f || at.y < 0.0f || at.x > screen.x || at.y > screen.y) continue;
+        labels.push_back({{"text", label->Text()}, {"at", {at.x, at.y}}});
+    }
+    return labels;
+}
+
 nlohmann::json PageStatus::ToJson() const {
     Runtime& runtime = runtime_;
     nlohmann::json status = {
@@ -50,6 +69,7 @@ nlohmann::json PageStatus::ToJson() const {
     for (const char* name : {kStartButtonName, "NextLevelButton", "RetryButton"})
         if (std::optional<glm::vec2> at = ElementCentre(runtime, name)) buttons[name] = {at->x, at->y};
     status["buttons"] = std::move(buttons);
+    status["labels"] = LabelsOnScreen();
     status["screen"] = {runtime.ScreenSize().x, runtime.ScreenSize().y};
     if (runtime.Failed()) status["failure"] = runtime.Failure();
     return status;

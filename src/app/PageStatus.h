@@ -22,11 +22,14 @@ public:
     // {"scene", "buildIndex", "started" (play began in this scene), "result", "crowdSize", "wallsPlaced", "gameTime", "timeScale",
     //  "frames", "level", "coins", "buttons" (the start, next-level and retry buttons on screen
     //  now, by name: their centres in pixels from the bottom left), "screen" (its size in
-    //  pixels), "sound" ({"device": sound reaches a device, "played": effects a voice started}),
+    //  pixels), "labels" (the world's text labels in view, the crowd's count and the gates'
+    //  numbers: [{"text", "at"}], "at" their centres in pixels from the bottom left),
+    //  "sound" ({"device": sound reaches a device, "played": effects a voice started}),
     //  "failure" (once the game stopped)}; wallsPlaced and the effects played count the whole session.
     nlohmann::json ToJson() const;
 
 private:
+    nlohmann::json LabelsOnScreen() const;
     void Take(const JournalEntry& entry);
 
     Runtime& runtime_;

@@ -12,7 +12,6 @@
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
 #include "app/TemporaryFolder.h"
-#include "core/EventManager.h"
 #include "core/PreferenceManager.h"
 #include "core/SceneSystem.h"
 #include "platform/data/Project.h"
@@ -197,7 +196,7 @@ bool HasGameLevel(Scene& scene) {
 // Clicks the start button. Without one on the screen the start is raised as the
 // button would raise it (a sample's crowd may still take it), with one line saying so.
 void PressStart(Runtime& runtime, ScreenClicker& clicker, long long frame) {
-    if (clicker.Click(runtime, kStartButtonName)) return;
+    if (StartGame(runtime, clicker)) return;
     Scene& scene = runtime.CurrentScene();
     if (!HasGameLevel(scene))
         std::fprintf(stderr,
@@ -209,7 +208,6 @@ void PressStart(Runtime& runtime, ScreenClicker& clicker, long long frame) {
                      "herdline sim: --start-game-at %lld: no active screen element named \"%s\" in scene '%s'; the "
                      "game's start was raised directly\n",
                      frame, kStartButtonName, scene.Name().c_str());
-    EventManager::GameStartEvent();
 }
 
 // The closing line of a run that wrote nothing: the player crowd's size comes from the

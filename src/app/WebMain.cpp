@@ -2,6 +2,7 @@
 // canvas from the preloaded /assets, with its data folder kept in the browser's IndexedDB.
 // Frames come from the browser's animation frames; nothing here ever blocks the page.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,24 +11,33 @@
 #include <emscripten/html5.h>
 
 #include "app/GameHost.h"
+#include "app/PageOptions.h"
 #include "app/PageStatus.h"
 #include "app/RenderOptions.h"
 #include "app/RenderSession.h"
+#include "core/PreferenceManager.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Vibration.h"
 #include "tools/Autoplayer.h"
+#include "tools/FrameTimes.h"
+#include "tools/ScreenClick.h"
 
 namespace {
 
 constexpr const char* kAssetsDir = "/assets";
 constexpr const char* kDataDir = "/data";
+// A designer's run plays on this folder in memory, never on the saved progress.
+constexpr const char* kRunDataDir = "/run-data";
 
 struct Page {
+    herd::PageOptions options;
     std::unique_ptr<herd::GameHost> host;
     std::unique_ptr<herd::RenderSession> session;
     std::unique_ptr<herd::PageStatus> status;
     // With ?autoplay=SEED in the address the autoplayer plays, as `herdline play --autoplay`.
     std::optional<herd::Autoplayer> autoplayer;
+    herd::ScreenClicker startClicker;
+    herd::FrameTimes measured;
     double lastSeconds = 0.0;
     std::string statusText;
 };
@@ -42,18 +52,37 @@ void ShowProblem(const std::string& line) {
 
 double NowSeconds() { return emscripten_get_now() / 1000.0; }
 
+// The address's query, "?level=1&fps=60" ("" without one).
+std::string PageQuery() {
+    const int size = EM_ASM_INT({ return lengthBytesUTF8(location.search) + 1; });
+    std::string query(static_cast<std::size_t>(size), '\0');
+    EM_ASM({ stringToUTF8(location.search, $0, $1); }, query.data(), size);
+    query.resize(static_cast<std::size_t>(size - 1));
+    return query;
+}
+
 void Frame() {
     herd::Runtime& runtime = page->host->GetRuntime();
+    const herd::PageOptions& options = page->options;
+    const long long frame = runtime.GetTime().FrameCount();
+    // A run of a set length holds its last frame on the canvas.
+    if (options.frames && frame >= *options.frames) return;
     const double now = NowSeconds();
-    const double delta = now - page->lastSeconds;
+    const double delta = options.fps ? 1.0 / *options.fps : now - page->lastSeconds;
     page->lastSeconds = now;
     if (page->session->Paused()) {
         // Hidden and standing still: only listen for the page coming back.
         page->session->WaitWhilePaused(0);
         return;
     }
+    page->startClicker.BeforeFrame(runtime);
+    if (options.startGameAt == frame) herd::StartGame(runtime, page->startClicker);
     if (page->autoplayer) page->autoplayer->BeforeFrame();
     runtime.Frame(delta);
+    if (options.measureFrom && frame >= *options.measureFrom) {
+        page->session->GetDisplay().Finish();
+        page->measured.Add((NowSeconds() - now) * 1000.0);
+    }
     if (runtime.Failed()) {
         emscripten_cancel_main_loop();
         ShowProblem("the game stopped: " + runtime.Failure());
@@ -72,11 +101,19 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 extern "C" {
 
-// The page's status object as JSON (see PageStatus); "{}" before the game runs.
+// The page's status object as JSON (see PageStatus), with "measured" (FrameTimes) when the
+// address asked for frame times; "{}" before the game runs.
 EMSCRIPTEN_KEEPALIVE const char* herdline_status() {
     if (!page || !page->status) return "{}";
-    page->statusText = page->status->ToJson().dump();
+    nlohmann::json status = page->status->ToJson();
+    if (page->options.measureFrom) status["measured"] = page->measured.ToJson();
+    page->statusText = status.dump();
     return page->statusText.c_str();
+}
+
+// A run of a set length goes on to `frames` frames in all (a test's next picture).
+EMSCRIPTEN_KEEPALIVE void herdline_run_to(int frames) {
+    if (page) page->options.frames = frames;
 }
 
 // Called once the data folder holds what IndexedDB kept (`loaded` is 0 when it could not
@@ -84,33 +121,47 @@ EMSCRIPTEN_KEEPALIVE const char* herdline_status() {
 EMSCRIPTEN_KEEPALIVE void herdline_start(int loaded) {
     page = new Page();
     std::string error;
-    page->host = herd::GameHost::Open(kAssetsDir, std::string(kDataDir), error);
+    std::optional<herd::PageOptions> options = herd::ParsePageQuery(PageQuery(), kAssetsDir, error);
+    if (!options) {
+        ShowProblem(error);
+        return;
+    }
+    page->options = *options;
+    const bool designerRun = options->IsDesignerRun();
+    std::error_code made;
+    if (designerRun) std::filesystem::create_directories(kRunDataDir, made);
+    page->host = herd::GameHost::Open(kAssetsDir, std::string(designerRun ? kRunDataDir : kDataDir), error);
     if (!page->host) {
         ShowProblem(error);
         return;
     }
-    if (loaded) {
+    if (designerRun) {
+        if (options->start.level) {
+            if (std::string problem = page->host->LevelProblem(*options->start.level); !problem.empty()) {
+                ShowProblem("the page's address: " + problem);
+                return;
+            }
+            // As `herdline sim --level N`: played as on a save at that level.
+            page->host->Settings().SetInt(herd::PreferenceManager::kCurrentLevelKey, *options->start.level);
+        }
+    } else if (loaded) {
         page->host->Settings().OnWritten([] { EM_ASM({ Module.herdlineSave(); }); });
     } else {
         ShowProblem("STORAGE: the browser's saved data could not be read; this session's progress will not be kept");
     }
-    if (!page->host->Start(herd::StartPoint{}, error)) {
+    if (!page->host->Start(options->start, error)) {
         ShowProblem(error);
         return;
     }
-    herd::RenderOptions options;
-    page->session = herd::RenderSession::Open(page->host->GetRuntime(), options, false, error);
+    herd::RenderOptions renderOptions;
+    page->session = herd::RenderSession::Open(page->host->GetRuntime(), renderOptions, false, error);
     if (!page->session) {
         ShowProblem(error);
         return;
     }
     page->host->OpenSound();
     page->status = std::make_unique<herd::PageStatus>(page->host->GetRuntime());
-    const int seed = EM_ASM_INT({
-        var m = /[?&]autoplay=([0-9]{1,9})(&|$)/.exec(location.search);
-        return m ? Number(m[1]) : -1;
-    });
-    if (seed >= 0) page->autoplayer.emplace(page->host->GetRuntime(), seed);
+    if (options->autoplaySeed) page->autoplayer.emplace(page->host->GetRuntime(), *options->autoplaySeed);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     page->lastSeconds = NowSeconds();
     EM_ASM({ var s = document.getElementById("status"); if (s) s.textContent = ""; });

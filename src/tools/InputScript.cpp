@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/EventManager.h"
 #include "platform/input/Pointer.h"
 #include "platform/log/QuotedText.h"
 #include "platform/render/Camera.h"
@@ -163,7 +162,7 @@ bool InputScript::Feed(Runtime& runtime, long long frame, std::string& error) co
         const Action& action = *it;
         if (action.kind == Kind::StartGame) {
             // The start button when the screen has one; else the start it would raise.
-            if (!startClicker_.Click(runtime, kStartButtonName)) EventManager::GameStartEvent();
+            StartGame(runtime, startClicker_);
             continue;
         }
         if (action.kind == Kind::Hide || action.kind == Kind::Show) {

@@ -1,5 +1,6 @@
 #include "tools/ScreenClick.h"
 
+#include "core/EventManager.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -32,6 +33,12 @@ void ScreenClicker::BeforeFrame(Runtime& runtime) {
     if (!releaseDue_) return;
     runtime.GetPointer().QueueUp();
     releaseDue_ = false;
+}
+
+bool StartGame(Runtime& runtime, ScreenClicker& clicker) {
+    if (clicker.Click(runtime, kStartButtonName)) return true;
+    EventManager::GameStartEvent();
+    return false;
 }
 
 }  // namespace herd

@@ -33,4 +33,8 @@ private:
 // The name of the pre-game screen's start button.
 inline constexpr const char* kStartButtonName = "StartButton";
 
+// Clicks the start button, or, on a screen without one (a sample's crowd may still take
+// it), raises the game's start as the button would. True when it was the button.
+bool StartGame(Runtime& runtime, ScreenClicker& clicker);
+
 }  // namespace herd

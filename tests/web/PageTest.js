@@ -1,15 +1,20 @@
 // The browser build's page in the installed Chromium, driven through the DevTools protocol:
 // a finger presses the start button and draws a line that becomes wall pieces; progress
 // the game saved is still there after a reload; a hidden page stops the game's clock.
-// Usage: node PageTest.js URL SCREENSHOT_DIR [DESKTOP_PNG]   (scripts/web-test serves the page and runs it;
-// DESKTOP_PNG is the desktop's headless picture of the pre-game screen, beside it DESKTOP-late.png)
+// A run with the desktop's fixed step shows the desktop's frames: the pre-game screen and a
+// frame of play, the crowd, the gate's number and the start button in the same places.
+// Usage: node PageTest.js URL SCREENSHOT_DIR   (scripts/web-test serves the page and runs it,
+// and first has the desktop's headless game draw level 1 into SCREENSHOT_DIR as
+// desktop-frame-N.png: frames 180, 369 and 399 of `sim --level 1 --start-game-at 200`)
 "use strict";
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
+const { loadPictures, cellShare, patchShift } = require("./Pictures.js");
 
-const [url, shots, desktopPicture] = process.argv.slice(2);
+const [url, shots] = process.argv.slice(2);
+const desktopFrame = (n) => path.join(shots, "desktop-frame-" + n + ".png");
 const CHROMIUM = "/usr/bin/chromium";
 const ARGS = ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
   "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -52,53 +57,29 @@ async function open(browser, address) {
   return page;
 }
 
-// The share of 30-pixel cells whose mean colour is within `tolerance` (0..255 per channel) in two
-// pictures of one size: a coarse look that holds what sits where, not the pixels themselves.
-async function sameLayoutShare(page, fileA, fileB, tolerance = 24) {
-  const urls = [fileA, fileB].map((f) => "data:image/png;base64," + fs.readFileSync(f).toString("base64"));
-  return page.evaluate(async (urls, tolerance) => {
-    const cells = async (u) => {
-      const img = new Image();
-      img.src = u;
-      await img.decode();
-      const c = new OffscreenCanvas(img.width, img.height);
-      const g = c.getContext("2d");
-      g.drawImage(img, 0, 0);
-      const d = g.getImageData(0, 0, img.width, img.height).data;
-      const n = 30, out = [];
-      for (let y = 0; y + n <= img.height; y += n)
-        for (let x = 0; x + n <= img.width; x += n) {
-          const m = [0, 0, 0];
-          for (let j = 0; j < n; j++)
-            for (let i = 0; i < n; i++)
-              for (let k = 0; k < 3; k++) m[k] += d[((y + j) * img.width + x + i) * 4 + k];
-          out.push(m.map((v) => v / (n * n)));
-        }
-      return { w: img.width, h: img.height, out };
-    };
-    const [a, b] = [await cells(urls[0]), await cells(urls[1])];
-    if (a.w !== b.w || a.h !== b.h) return 0;
-    let same = 0;
-    a.out.forEach((m, i) => { if (m.every((v, k) => Math.abs(v - b.out[i][k]) <= tolerance)) same++; });
-    return same / a.out.length;
-  }, urls, tolerance);
+// Frames of the page's game that have run from now: touches wait for them, so that a slow
+// machine still sees every step of a stroke in a frame of its own.
+async function framesPass(page, n) {
+  const from = (await status(page)).frames;
+  await waitStatus(page, (x) => x.frames >= from + n, n + " frames of the page's game pass", 30000);
 }
 
 async function touchAndDraw(browser) {
-  const page = await open(browser, url);
+  // Steps of 1/60 s: on a slow machine the game's clock keeps to the page's frames, so the crowd
+  // has not run off before the finger draws (its own data folder; the player's save is the next test's).
+  const page = await open(browser, url + "?fps=60");
   let s = await waitStatus(page, (x) => x.buttons && x.buttons.StartButton, "the pre-game screen shows its start button");
   if (!s) return;
   // Once the crowd has gathered (within its first second), the pre-game picture is the
   // desktop's of the same scene: crowd, the gate's number and the start text in the same places.
-  await new Promise((r) => setTimeout(r, 2500));
+  if (!await waitStatus(page, (x) => x.frames >= 180, "the pre-game screen stands for 180 frames")) return;
   await page.screenshot({ path: path.join(shots, "1-pre-game.png") });
-  if (desktopPicture) {
-    const share = await sameLayoutShare(page, path.join(shots, "1-pre-game.png"), desktopPicture);
-    const flipped = await sameLayoutShare(page, path.join(shots, "1-pre-game.png"), desktopPicture.replace(/\.png$/, "-late.png"));
-    check(share >= 0.97 && flipped < 0.97,
-      "the pre-game picture matches the desktop's (" + (100 * share).toFixed(1) + "% of cells alike; " +
-      (100 * flipped).toFixed(1) + "% against a later frame of play)");
-  }
+  await loadPictures(page, { page: path.join(shots, "1-pre-game.png"), desktop: desktopFrame(180), late: desktopFrame(399) });
+  const share = await cellShare(page, "page", "desktop");
+  const flipped = await cellShare(page, "page", "late");
+  check(share >= 0.97 && flipped < 0.97,
+    "the pre-game picture matches the desktop's (" + (100 * share).toFixed(1) + "% of cells alike; " +
+    (100 * flipped).toFixed(1) + "% against a later frame of play)");
   s = await status(page);
   check(s.started === false && s.wallsPlaced === 0, "nothing is played before the start tap");
   const start = await toPage(page, s, s.buttons.StartButton);
@@ -110,9 +91,10 @@ async function touchAndDraw(browser) {
   const from = await toPage(page, s, [s.screen[0] * 0.25, s.screen[1] * 0.45]);
   const to = await toPage(page, s, [s.screen[0] * 0.75, s.screen[1] * 0.55]);
   await page.touchscreen.touchStart(from.x, from.y);
+  await framesPass(page, 1);
   for (let i = 1; i <= 12; i++) {
     await page.touchscreen.touchMove(from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12);
-    await new Promise((r) => setTimeout(r, 40));
+    await framesPass(page, 1);
   }
   await page.touchscreen.touchEnd();
   s = await waitStatus(page, (x) => x.wallsPlaced > 0, "the drawn line becomes wall pieces", 20000);
@@ -137,6 +119,68 @@ async function touchAndDraw(browser) {
     document.dispatchEvent(new Event("visibilitychange"));
   });
   s = await waitStatus(page, (x) => x.gameTime > later.gameTime, "shown again, the game goes on", 10000);
+  await page.close();
+}
+
+// How far a thing drawn by the page may sit from the desktop's, in pixels, and how unlike the
+// two drawings of it may be (mean difference per channel, 0..255: the two rasterisers shade
+// and smooth edges a little differently).
+const PLACE_TOLERANCE = 4;
+const PATCH_DIFFERENCE = 14;
+
+// The page's picture of a frame against the desktop's, and against the desktop's of another
+// frame, which must not pass: cells alike over the whole picture, then each thing the game
+// reports on the screen (the start button, the crowd's count, the gates' numbers) found in the
+// desktop's picture at the same place.
+async function holdAgainstDesktop(page, s, what, pictures) {
+  const share = await cellShare(page, pictures.page, pictures.desktop);
+  const other = await cellShare(page, pictures.page, pictures.other);
+  check(share >= 0.97 && other < 0.97, what + ": " + (100 * share).toFixed(1) + "% of cells alike (" +
+    (100 * other).toFixed(1) + "% against " + pictures.otherName + ")");
+  const things = s.labels.map((l) => ({ name: "label \"" + l.text + "\"", at: l.at }));
+  // The crowd's persons run under its count.
+  const count = s.labels.find((l) => l.text === String(s.crowdSize));
+  if (count) things.push({ name: "the crowd", at: [count.at[0], count.at[1] - 70], half: [90, 50] });
+  if (s.buttons.StartButton) things.push({ name: "the start button", at: s.buttons.StartButton, half: [120, 30] });
+  check(things.length >= 3 && count, what + ": the page reports " + things.map((t) => t.name).join(", "));
+  let misplacedInOther = 0;
+  for (const t of things) {
+    const centre = [t.at[0], s.screen[1] - t.at[1]];
+    const here = await patchShift(page, pictures.page, pictures.desktop, centre, t.half);
+    const there = await patchShift(page, pictures.page, pictures.other, centre, t.half);
+    check(Math.abs(here.dx) <= PLACE_TOLERANCE && Math.abs(here.dy) <= PLACE_TOLERANCE && here.difference <= PATCH_DIFFERENCE,
+      what + ": " + t.name + " at (" + centre.map(Math.round).join(", ") + ") is where the desktop draws it (shift " +
+      here.dx + ", " + here.dy + "; difference " + here.difference.toFixed(1) + "; in " + pictures.otherName + " shift " +
+      there.dx + ", " + there.dy + ", difference " + there.difference.toFixed(1) + ")");
+    if (Math.abs(there.dx) > PLACE_TOLERANCE || Math.abs(there.dy) > PLACE_TOLERANCE || there.difference > PATCH_DIFFERENCE)
+      misplacedInOther++;
+  }
+  check(misplacedInOther > 0, what + ": against " + pictures.otherName + " something is out of place (" +
+    misplacedInOther + " of " + things.length + ")");
+}
+
+async function sameFramesAsTheDesktop(browser) {
+  // The desktop's run: level 1, 60 frames a second, the start pressed at frame 200.
+  const page = await open(browser, url + "?level=1&fps=60&start-game-at=200&frames=181");
+  let s = await waitStatus(page, (x) => x.frames >= 181, "the page's fixed-step run holds at frame 180");
+  if (!s) return;
+  check(s.frames === 181 && Math.abs(s.gameTime - 181 / 60) < 1e-3 && !s.started,
+    "the page's run stepped exactly 1/60 s a frame (" + s.frames + " frames, " + s.gameTime.toFixed(4) + " s)");
+  await page.screenshot({ path: path.join(shots, "4-frame-180.png") });
+  const pre = s;
+  await page.evaluate(() => window.Module.ccall("herdline_run_to", null, ["number"], [400]));
+  s = await waitStatus(page, (x) => x.frames >= 400, "the page's run goes on to frame 399");
+  if (!s) return;
+  check(s.started && s.level === 1 && s.frames === 400, "play started at frame 200 (" + JSON.stringify(s.labels) + ")");
+  await page.screenshot({ path: path.join(shots, "5-frame-399.png") });
+  await loadPictures(page, {
+    page180: path.join(shots, "4-frame-180.png"), page399: path.join(shots, "5-frame-399.png"),
+    desktop180: desktopFrame(180), desktop369: desktopFrame(369), desktop399: desktopFrame(399),
+  });
+  await holdAgainstDesktop(page, pre, "the pre-game frame",
+    { page: "page180", desktop: "desktop180", other: "desktop399", otherName: "frame 399" });
+  await holdAgainstDesktop(page, s, "frame 399 of play",
+    { page: "page399", desktop: "desktop399", other: "desktop369", otherName: "frame 369" });
   await page.close();
 }
 
@@ -169,6 +213,7 @@ async function savedProgressOutlivesAReload(browser) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "herdline-web-test-"));
   const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ARGS, userDataDir: profile });
   try {
+    await sameFramesAsTheDesktop(browser);
     await touchAndDraw(browser);
     await savedProgressOutlivesAReload(browser);
   } finally {

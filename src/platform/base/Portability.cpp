@@ -1,23 +1,28 @@
 #include "platform/base/Portability.h"
 
-#if !defined(__cpp_lib_to_chars)
-
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fast_float/fast_float.h>
+// fmt is used header-only in both builds: Debian's libfmt is built for the machine only.
+#ifndef FMT_HEADER_ONLY
+#define FMT_HEADER_ONLY
+#endif
 #include <fmt/format.h>
 
-namespace herd {
-
-std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-    fast_float::from_chars_result result = fast_float::from_chars(first, last, value);
-    return {result.ptr, result.ec};
-}
+namespace herd::portable {
 
 namespace {
+
+// Whether the digits before any exponent hold one that is not zero.
+bool HasNonzeroDigit(const char* first, const char* last) {
+    for (const char* c = first; c != last && *c != 'e' && *c != 'E'; ++c)
+        if (*c >= '1' && *c <= '9') return true;
+    return false;
+}
 
 // fmt's "{}" is the shortest round-trip text, but it may use an exponent ("1e+20",
 // "1.5e-07"); std::to_chars with chars_format::fixed never does. This moves the point.
@@ -60,9 +65,20 @@ std::to_chars_result Fixed(char* first, char* last, F value) {
 
 }  // namespace
 
+std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+    double parsed = 0.0;
+    fast_float::from_chars_result result = fast_float::from_chars(first, last, parsed);
+    if (result.ec != std::errc()) return {result.ptr, result.ec};
+    // fast_float gives infinity or zero for a number past the double's range; the standard
+    // form calls that out of range and leaves the value alone.
+    const bool spelledInfinity = std::find_if(first, result.ptr, [](char c) { return c == 'i' || c == 'I'; }) != result.ptr;
+    if ((std::isinf(parsed) && !spelledInfinity) || (parsed == 0.0 && HasNonzeroDigit(first, result.ptr)))
+        return {result.ptr, std::errc::result_out_of_range};
+    value = parsed;
+    return {result.ptr, std::errc()};
+}
+
 std::to_chars_result ToCharsFixed(char* first, char* last, double value) { return Fixed(first, last, value); }
 std::to_chars_result ToCharsFixed(char* first, char* last, float value) { return Fixed(first, last, value); }
 
-}  // namespace herd
-
-#endif
+}  // namespace herd::portable

@@ -59,7 +59,18 @@ private:
 };
 
 // Floating-point text, both ways. libc++ 13 has std::from_chars and std::to_chars for
-// integers only; the browser build takes fast_float and fmt (Portability.cpp) instead.
+// integers only; the browser build takes these forms on fast_float and fmt instead. They are
+// built on the desktop too, so that its tests hold them against the standard library's.
+namespace portable {
+// As std::from_chars for a double: out of range (leaving `value` as it was) where the text's
+// number overflows to infinity or underflows to zero.
+std::from_chars_result FromChars(const char* first, const char* last, double& value);
+// As std::to_chars with chars_format::fixed; past 2^53 the digits after the shortest ones are
+// zeros, where the standard form writes the exact value's. Both read back as `value`.
+std::to_chars_result ToCharsFixed(char* first, char* last, double value);
+std::to_chars_result ToCharsFixed(char* first, char* last, float value);
+}  // namespace portable
+
 #if defined(__cpp_lib_to_chars)
 inline std::from_chars_result FromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
@@ -72,9 +83,15 @@ inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
     return std::to_chars(first, last, value, std::chars_format::fixed);
 }
 #else
-std::from_chars_result FromChars(const char* first, const char* last, double& value);
-std::to_chars_result ToCharsFixed(char* first, char* last, double value);
-std::to_chars_result ToCharsFixed(char* first, char* last, float value);
+inline std::from_chars_result FromChars(const char* first, const char* last, double& value) {
+    return portable::FromChars(first, last, value);
+}
+inline std::to_chars_result ToCharsFixed(char* first, char* last, double value) {
+    return portable::ToCharsFixed(first, last, value);
+}
+inline std::to_chars_result ToCharsFixed(char* first, char* last, float value) {
+    return portable::ToCharsFixed(first, last, value);
+}
 #endif
 
 // How work meant for a worker thread is started: on its own thread where there are threads,

@@ -60,6 +60,9 @@ public:
     void Present();
     // The last drawn frame's pixels.
     FrameImage Capture() const;
+    // Waits until the GPU has done everything asked of it so far, so that a frame's timing
+    // holds its drawing too.
+    void Finish();
 
 private:
     struct State;

@@ -206,4 +206,13 @@ void Display::Present() { state_->renderer->BlitToWindow(Size()); }
 
 FrameImage Display::Capture() const { return state_->renderer->ReadFrame(); }
 
+void Display::Finish() {
+    // A pixel read back cannot come before the drawing is done, where a finish alone may
+    // return early (a browser's GL runs in another process).
+    glFinish();
+    GLubyte pixel[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 }  // namespace herd
