@@ -54,7 +54,17 @@ const glm::mat4& Transform::WorldToLocal() const {
     return inverseWorld_;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+// A stale matrix is not rebuilt for the position alone: the parent's matrix times
+// the local position is the column the full product would hold, bit for bit,
+// and far cheaper for the many children of a moving parent read once per frame.
+glm::vec3 Transform::Position() const {
+    if (!worldDirty_) return glm::vec3(world_[3]);
+    if (!parent_) return localPosition_;
+    // Summed in the order of glm's matrix product (its matrix-vector product pairs the terms).
+    const glm::mat4& m = parent_->LocalToWorld();
+    const glm::vec3& p = localPosition_;
+    return glm::vec3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f);
+}
 
 glm::quat Transform::Rotation() const {
     LocalToWorld();

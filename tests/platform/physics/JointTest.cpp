@@ -104,7 +104,7 @@ TEST_F(DriveStabilityTest, StiffAndHeavilyDampedDrivesSettleWithoutBlowingUp) {
         anchor.AddComponent<RigidBody>().SetKinematic(true);
         SceneObject& o = Object("Body", {1, 0, -1});
         RigidBody& b = Ball(o, 0.2f);
-        b.mass = c.mass;
+        b.SetMass(c.mass);
         auto& joint = o.AddComponent<ConfigurableJoint>();
         joint.SetConnectedBody(anchor.GetComponent<RigidBody>());
         joint.SetDrives(c.spring, c.damper);
