@@ -34,13 +34,8 @@ const glm::mat4& Transform::LocalToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = glm::vec4(localPosition_, 1.0f);
-        if (parent_) {
-            world_ = parent_->LocalToWorld() * local;
-            worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
+        world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        Rotation();
         worldDirty_ = false;
     }
     return world_;
@@ -66,8 +61,12 @@ glm::vec3 Transform::Position() const {
     return glm::vec3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f);
 }
 
+// Kept apart from the matrix: a facing read after the parent moved needs no matrix.
 glm::quat Transform::Rotation() const {
-    LocalToWorld();
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
@@ -152,6 +151,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
 
 void Transform::MarkWorldDirty() {
     worldDirty_ = true;
+    rotationDirty_ = true;
     ++worldVersion_;
     for (Transform* child : children_) child->MarkWorldDirty();
 }
