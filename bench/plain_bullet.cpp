@@ -1,6 +1,6 @@
 // The anchor the game's physics figures are quoted against: the physics library
 // alone, no game. N capsule persons, each tied to a kinematic slot that runs along
-// z at the crowd's pace, self-colliding, packed so that neighbours touch; either
+// z at the crowd's pace, self-colliding, laid out as the crowd samples are; either
 // by the library's 6-DOF spring constraint or with the same springs applied as
 // forces before each step. Timed from the world's creation: the first step, the
 // first 100 and a run of S steps (`--benchmark_filter` picks one, so a whole
@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "crowd/PoissonDiscSampler.h"
+
 namespace {
 
 constexpr float kStep = 0.02f;
@@ -24,11 +26,13 @@ class PlainCrowd {
 public:
     PlainCrowd(int persons, bool constraints) : constraints_(constraints) {
         world_.setGravity(btVector3(0, -9.81f, 0));
-        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(persons))));
-        for (int i = 0; i < persons; ++i) {
-            const int row = i / columns, column = i % columns;
-            btVector3 at((static_cast<float>(column - columns / 2) + 0.5f * static_cast<float>(row % 2)) * kSpacing, 0.8f,
-                         -static_cast<float>(row) * kSpacing * 0.866f);
+        // The crowd samples' layout (crowd300.json, crowd1000.json, grown with the crowd):
+        // Poisson disc points 0.6 m apart, a capsule's diameter, the first `persons` of them.
+        const float side = persons <= 300 ? 16.0f : std::ceil(34.0f * std::sqrt(static_cast<float>(persons) / 1000.0f));
+        const std::vector<glm::vec2> points = herd::PoissonDiscSampler::GeneratePoints(kSpacing, {side, side}, 30, 1, side / 2);
+        for (int i = 0; i < persons && i < static_cast<int>(points.size()); ++i) {
+            const glm::vec2 p = points[static_cast<std::size_t>(i)] - glm::vec2(side / 2);
+            btVector3 at(p.x, 0.8f, p.y);
             slotOffsets_.push_back(at);
             auto slot = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &empty_));
             slot->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
