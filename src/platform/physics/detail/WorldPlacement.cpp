@@ -283,10 +283,11 @@ void WorldImpl::ApplyMass(BodyEntry& entry, const BodyBuild& build) {
 
 void WorldImpl::PushBody(BodyEntry& entry) {
     const Transform& t = entry.rigidBody.Get()->GetTransform();
+    entry.version = t.WorldVersion();
+    // A kinematic anchor for joints only is read from lastOrigin: its turn is never needed.
+    if (!entry.built.inWorld) return;
     glm::quat rotation = t.Rotation();
     entry.rotation = rotation;
-    entry.version = t.WorldVersion();
-    if (!entry.built.inWorld) return;  // a kinematic anchor for joints only, read from lastOrigin
     btTransform placement = MakeTransform(t.Position() + rotation * entry.offset, rotation);
     btRigidBody& body = *entry.body;
     if (entry.Dynamic()) {
