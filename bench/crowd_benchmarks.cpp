@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,11 @@ namespace herd {
 namespace {
 
 using nlohmann::json;
+
+json ReadSample(const std::string& file) {
+    std::ifstream in(DefaultAssetsDir() / "scenes/samples" / file);
+    return json::parse(in);
+}
 
 // Side of the square that samples about `slots` points 0.7 apart.
 float SideFor(int slots) { return std::sqrt(static_cast<float>(slots) * 0.7f * 0.7f * 1.55f); }
@@ -121,10 +127,12 @@ JointSolver SolverOf(const benchmark::State& state) {
 // instances, so a second live level would lose its own.
 std::unique_ptr<RunningCrowd> keptLevel;
 JointSolver levelSolver = JointSolver::DriveForce;
+void DropKit();
 
 RunningCrowd& LevelFor(int persons, JointSolver solver) {
     if (!keptLevel || keptLevel->persons != persons || levelSolver != solver) {
         keptLevel.reset();
+        DropKit();
         keptLevel = std::make_unique<RunningCrowd>(persons, persons * 5 / 4, solver);
         levelSolver = solver;
     }
@@ -200,6 +208,7 @@ BENCHMARK(BM_CrowdSteadyFrames)->Apply(CrowdSizes);
 void BM_StandingCrowdFrame(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     keptLevel.reset();
+    DropKit();
     RunningCrowd level(persons, persons * 5 / 4);
     for (int i = 0; i < kSettleFrames; ++i) {
         level.crowd->GetTransform().SetPosition(level.crowd->GetTransform().Position() + glm::vec3(0, 0, 0.1f));
@@ -221,6 +230,7 @@ void BM_HeadlessLevel300(benchmark::State& state) {
     constexpr int kSeconds = 60;
     Log::SetStderrEnabled(false);
     keptLevel.reset();
+    DropKit();
     double runSeconds = 0.0;
     double physicsSeconds = 0.0;
     for (auto _ : state) {
@@ -266,12 +276,181 @@ void BM_HeadlessLevel300(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevel300)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The shipped kit's crowd sample (samples/crowd1000.json, or crowd5000.json from
+// 5,000 persons on) grown or shrunk to `persons`: the same kit, track and crowd,
+// the formation's region and the track's width scaled with the crowd.
+json KitCrowdScene(int persons) {
+    const bool large = persons >= 5000;
+    json scene = ReadSample(large ? "crowd5000.json" : "crowd1000.json");
+    const float scale = std::sqrt(static_cast<float>(persons) / (large ? 5000.0f : 1000.0f));
+    for (json& object : scene["objects"]) {
+        json& overrides = object["overrides"];
+        if (object["name"] == "Kit") overrides["Pools:PoolManager"]["characterPoolSize"] = persons + persons / 50;
+        if (object["name"] == "Track") {
+            json& layout = overrides["TrackLayout"];
+            layout["width"] = std::ceil(layout["width"].get<float>() * scale);
+            object["position"][2] = std::floor(object["position"][2].get<float>() * scale);
+        }
+        if (object["name"] == "PlayerCrowd") {
+            overrides["CrowdController"]["initialCrowdSize"] = persons;
+            json& distributor = overrides["RandomDistributor"];
+            const float side = std::ceil(distributor["sampleRegion"][0].get<float>() * scale);
+            distributor["sampleRegion"] = {side, side};
+            distributor["acceptanceRadius"] = side / 2;
+        }
+    }
+    return scene;
+}
+
+// The kit's crowd level as a player meets it, from the load on: frame 0 is the
+// frame that builds the scene (its persons, pools, the kit) and takes the first
+// physics step; the start is pressed after it. Frames of one physics step each.
+struct KitRun {
+    std::unique_ptr<GameHost> host;
+    JointSolver solver;
+    int persons = 0;
+
+    KitRun(int persons, JointSolver solver) : solver(solver), persons(persons) {
+        Log::SetStderrEnabled(false);
+        std::string error;
+        host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
+        host->GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver}));
+    }
+    // The level before: left for an empty scene, so its unloading is not timed.
+    void Clear() {
+        host->GetRuntime().LoadSceneData({{"name", "Empty"}, {"objects", json::array()}}, "empty.json");
+        host->GetRuntime().Frame(0.02);
+    }
+    void Load(const json& scene) { host->GetRuntime().LoadSceneData(scene, "kit_crowd.json"); }
+    void Frame(double dt = 0.02) { host->GetRuntime().Frame(dt); }
+    CrowdController* Crowd() {
+        SceneObject* crowd = host->GetRuntime().CurrentScene().Find("PlayerCrowd");
+        return crowd ? crowd->GetComponent<CrowdController>() : nullptr;
+    }
+    long TouchingPairs() {
+        auto* world = dynamic_cast<PhysicsWorld*>(host->GetRuntime().Physics());
+        return world ? world->Stats().touchingPairs : 0;
+    }
+};
+
+std::unique_ptr<KitRun> keptKit;
+void DropKit() { keptKit.reset(); }
+KitRun& KitFor(int persons, JointSolver solver) {
+    if (!keptKit || keptKit->persons != persons || keptKit->solver != solver) {
+        keptKit.reset();
+        keptLevel.reset();
+        keptKit = std::make_unique<KitRun>(persons, solver);
+    }
+    return *keptKit;
+}
+
+// Frame 0 and frames 0-99 of the kit's crowd level from its load, ours beside the
+// plain-constraint world. `frame0_ms` is the load frame; the iteration's time is
+// all 100 frames; `per_person_us` of the 100 frames.
+void BM_KitStartFrames(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    KitRun& kit = KitFor(persons, SolverOf(state));
+    const json scene = KitCrowdScene(persons);
+    double frame0 = 0.0;
+    long touching = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kit.Clear();
+        kit.Load(scene);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        kit.Frame();
+        frame0 += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EventManager::GameStartEvent();
+        for (int frame = 1; frame < kStartFrames; ++frame) {
+            kit.Frame();
+            touching += kit.TouchingPairs();
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
+    state.counters["persons"] = kit.Crowd() ? static_cast<double>(kit.Crowd()->PersonList().size()) : 0.0;
+    state.counters["frame0_ms"] = frame0 * 1e3 / n;
+    state.counters["touching_pairs"] = static_cast<double>(touching) / n / (kStartFrames - 1);
+    state.counters["per_person_us"] = benchmark::Counter(n * kStartFrames * persons,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void KitSizes(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{1000, 3000}, {0, 1}})->ArgNames({"persons", "constraint"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_KitStartFrames)->Apply(KitSizes);
+
+// The kit's crowd level settled (100 frames from 12 s of play on).
+void BM_KitSettledFrames(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    KitRun& kit = KitFor(persons, SolverOf(state));
+    kit.Clear();
+    kit.Load(KitCrowdScene(persons));
+    kit.Frame();
+    EventManager::GameStartEvent();
+    for (int frame = 1; frame < kSettleFrames; ++frame) kit.Frame();
+    long touching = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        kit.Frame();
+        touching += kit.TouchingPairs();
+        if (++frames == kSteadyFrames) {
+            state.SkipWithError("ran off the settled stretch");
+            break;
+        }
+    }
+    state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
+    state.counters["touching_pairs"] = static_cast<double>(touching) / std::max(frames, 1);
+    state.counters["per_person_us"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * persons,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KitSettledFrames)->Apply(KitSizes)->Iterations(400);
+
+// The large crowds from the load, at the game's 60 frames a second: 20 s of
+// frames (physics steps and logic); `worst100_ms` is the slowest stretch of 100
+// frames' average, the first included, `first100_ms` the first stretch's.
+void BM_KitLargeCrowd20s(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    constexpr int kFrames = 20 * 60;
+    KitRun& kit = KitFor(persons, JointSolver::DriveForce);
+    const json scene = KitCrowdScene(persons);
+    double worst = 0.0, first = 0.0, frame0 = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kit.Clear();
+        kit.Load(scene);
+        state.ResumeTiming();
+        auto stretchStart = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < kFrames; ++frame) {
+            kit.Frame(1.0 / 60.0);
+            if (frame == 0) {
+                frame0 = std::max(frame0, std::chrono::duration<double>(std::chrono::steady_clock::now() - stretchStart).count());
+                EventManager::GameStartEvent();
+            }
+            if ((frame + 1) % 100 == 0) {
+                const auto now = std::chrono::steady_clock::now();
+                const double average = std::chrono::duration<double>(now - stretchStart).count() / 100.0;
+                if (frame < 100) first = std::max(first, average);
+                worst = std::max(worst, average);
+                stretchStart = now;
+            }
+        }
+    }
+    state.counters["persons"] = kit.Crowd() ? static_cast<double>(kit.Crowd()->PersonList().size()) : 0.0;
+    state.counters["frame0_ms"] = frame0 * 1e3;
+    state.counters["first100_ms"] = first * 1e3;
+    state.counters["worst100_ms"] = worst * 1e3;
+}
+BENCHMARK(BM_KitLargeCrowd20s)->Arg(5000)->Arg(10000)->ArgName("persons")->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The crowd's own removal on a half-filled formation: a random person goes, both
 // lists are sorted and the formation compacted. The crowd is rebuilt (untimed)
 // when a tenth of its persons are gone.
 void BM_CrowdRemoveFromCrowd(benchmark::State& state) {
     const int slots = static_cast<int>(state.range(0));
     keptLevel.reset();
+    DropKit();
     auto level = std::make_unique<RunningCrowd>(slots / 2, slots);
     Random random(7);
     for (auto _ : state) {
@@ -360,7 +539,10 @@ BENCHMARK_TEMPLATE(BM_Removal, false)->Name("BM_RemovalOurs")->Arg(100)->Arg(300
 
 // The kept level goes before the game's static event lists do: left to the
 // exit, its scene would unsubscribe from freed lists.
-void DropKeptLevel() { keptLevel.reset(); }
+void DropKeptLevel() {
+    keptLevel.reset();
+    keptKit.reset();
+}
 
 }  // namespace herd
 

@@ -70,6 +70,8 @@ void ConfigurableJoint::SetMotion(JointAxis axis, JointMotion motion) {
         case JointAxis::Y: yMotion = motion; break;
         case JointAxis::Z: zMotion = motion; break;
     }
+    // A lock is part of the body's build: the world re-derives it at its next step.
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 const JointDrive& ConfigurableJoint::Drive(JointAxis axis) const {
@@ -86,6 +88,8 @@ void ConfigurableJoint::Break() {
     if (broken_) return;
     broken_ = true;
     breakReported_ = false;  // reported after the next step
+    // Its locks no longer hold the body.
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
 void ConfigurableJoint::OnActivated() {

@@ -43,9 +43,6 @@ public:
 
     Handle<RigidBody> connectedBody;
     JointDrive xDrive, yDrive, zDrive;
-    JointMotion xMotion = JointMotion::Free;
-    JointMotion yMotion = JointMotion::Free;
-    JointMotion zMotion = JointMotion::Free;
     float breakForce = std::numeric_limits<float>::infinity();  // newtons
 
     void SetConnectedBody(RigidBody* body);
@@ -69,7 +66,10 @@ public:
 
 private:
     friend class detail::WorldImpl;
-
+    // Through SetMotion only: a lock is part of the body's build, re-derived when it changes.
+    JointMotion xMotion = JointMotion::Free;
+    JointMotion yMotion = JointMotion::Free;
+    JointMotion zMotion = JointMotion::Free;
     bool broken_ = false;
     bool breakReported_ = false;
 };

@@ -29,10 +29,40 @@ void RigidBody::SetVelocity(const glm::vec3& velocity) {
     velocityPending_ = true;
 }
 
+void RigidBody::Changed() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+}
+
+void RigidBody::SetMass(float kilograms) {
+    mass = kilograms;
+    Changed();
+}
+
+void RigidBody::SetUseGravity(bool use) {
+    useGravity = use;
+    Changed();
+}
+
+void RigidBody::SetKinematic(bool kinematic) {
+    isKinematic = kinematic;
+    Changed();
+}
+
+void RigidBody::SetFreezeRotation(bool freeze) {
+    freezeRotation = freeze;
+    Changed();
+}
+
 void RigidBody::SetPositionLocks(bool x, bool y, bool z) {
     lockPositionX = x;
     lockPositionY = y;
     lockPositionZ = z;
+    Changed();
+}
+
+void RigidBody::SetDrag(float perSecond) {
+    drag = perSecond;
+    Changed();
 }
 
 glm::vec3 RigidBody::Position() const { return GetTransform().Position(); }

@@ -34,13 +34,8 @@ const glm::mat4& Transform::LocalToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = glm::vec4(localPosition_, 1.0f);
-        if (parent_) {
-            world_ = parent_->LocalToWorld() * local;
-            worldRotation_ = glm::normalize(parent_->Rotation() * localRotation_);
-        } else {
-            world_ = local;
-            worldRotation_ = localRotation_;
-        }
+        world_ = parent_ ? parent_->LocalToWorld() * local : local;
+        Rotation();
         worldDirty_ = false;
     }
     return world_;
@@ -54,10 +49,24 @@ const glm::mat4& Transform::WorldToLocal() const {
     return inverseWorld_;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
+// A stale matrix is not rebuilt for the position alone: the parent's matrix times
+// the local position is the column the full product would hold, bit for bit,
+// and far cheaper for the many children of a moving parent read once per frame.
+glm::vec3 Transform::Position() const {
+    if (!worldDirty_) return glm::vec3(world_[3]);
+    if (!parent_) return localPosition_;
+    // Summed in the order of glm's matrix product (its matrix-vector product pairs the terms).
+    const glm::mat4& m = parent_->LocalToWorld();
+    const glm::vec3& p = localPosition_;
+    return glm::vec3(m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.0f);
+}
 
+// Kept apart from the matrix: a facing read after the parent moved needs no matrix.
 glm::quat Transform::Rotation() const {
-    LocalToWorld();
+    if (rotationDirty_) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->Rotation() * localRotation_) : localRotation_;
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
@@ -142,6 +151,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
 
 void Transform::MarkWorldDirty() {
     worldDirty_ = true;
+    rotationDirty_ = true;
     ++worldVersion_;
     for (Transform* child : children_) child->MarkWorldDirty();
 }

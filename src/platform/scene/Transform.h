@@ -79,6 +79,7 @@ private:
     mutable glm::mat4 world_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool worldDirty_ = true;
+    mutable bool rotationDirty_ = true;
     std::uint64_t worldVersion_ = 1;
     mutable glm::mat4 inverseWorld_{1.0f};
     mutable std::uint64_t inverseVersion_ = 0;  // the world version inverseWorld_ belongs to

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <memory>
 
 #include "platform/physics/PhysicsWorld.h"
@@ -80,6 +82,74 @@ TEST_P(JointTest, BreakNowIsReportedAfterTheNextStepAndReleasesTheLock) {
     EXPECT_LT(body.Position().y, 0.9f) << "with the joint's y lock gone, gravity pulls";
 }
 
+// The follower and its anchor of JointTest in a game of their own, so a table of
+// cases each starts afresh.
+struct TiedPair {
+    explicit TiedPair(JointSolver solver) {
+        game.GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(game.GetProject(), PhysicsWorldOptions{solver}));
+        mover.GetTransform().SetPosition({0, 1, 0});
+        follower.GetTransform().SetPosition({0, 1, 0});
+        anchor.SetKinematic(true);
+        auto& capsule = follower.AddComponent<CapsuleCollider>();
+        capsule.radius = 0.3f;
+        capsule.height = 1.5f;
+        capsule.center = {0, 0.8f, 0};
+        body.SetFreezeRotation(true);
+        joint.SetConnectedBody(&anchor);
+        joint.SetDrives(10, 1);
+        joint.SetMotion(JointAxis::Y, JointMotion::Locked);
+    }
+    void Steps(int n) { game.Frames(n, 0.02); }
+
+    TestGame game;
+    SceneObject& mover = game.CurrentScene().CreateObject("Mover");
+    SceneObject& follower = game.CurrentScene().CreateObject("Follower");
+    RigidBody& anchor = mover.AddComponent<RigidBody>();
+    RigidBody& body = follower.AddComponent<RigidBody>();
+    ConfigurableJoint& joint = follower.AddComponent<ConfigurableJoint>();
+};
+
+// The world re-derives a body only when told so: each change made mid-run, on the
+// follower, its joint or the collider-less anchor (which no step walks), still
+// reaches the physics, against the same rig left unchanged.
+TEST_P(JointTest, SettingsChangedMidRunTakeEffect) {
+    struct Case {
+        const char* change;
+        std::function<void(TiedPair&)> apply;
+        std::function<void(TiedPair&)> then;  // done to both rigs after the change
+        std::function<bool(TiedPair&)> tookEffect;
+    };
+    const auto nothing = [](TiedPair&) {};
+    const std::vector<Case> cases = {
+        {"the joint's y lock freed: gravity pulls", [](TiedPair& t) { t.joint.SetMotion(JointAxis::Y, JointMotion::Free); },
+         nothing, [](TiedPair& t) { return t.body.Position().y < 0.9f; }},
+        {"the body locked along x, the anchor moved along x", [](TiedPair& t) { t.body.SetPositionLocks(true, false, false); },
+         [](TiedPair& t) { t.mover.GetTransform().SetPosition({2, 1, 0}); },
+         [](TiedPair& t) { return std::abs(t.body.Position().x) < 1e-4f; }},
+        {"the anchor made dynamic: it falls", [](TiedPair& t) { t.anchor.SetKinematic(false); }, nothing,
+         [](TiedPair& t) { return t.mover.GetTransform().Position().y < 0.5f; }},
+        {"the body made 1,000 times heavier: the pull barely moves it", [](TiedPair& t) { t.body.SetMass(1000.0f); },
+         [](TiedPair& t) { t.mover.GetTransform().SetPosition({0, 1, 2}); },
+         [](TiedPair& t) { return t.body.Position().z < 0.05f; }},
+        {"drag of 20 per second: the pull barely moves it", [](TiedPair& t) { t.body.SetDrag(20.0f); },
+         [](TiedPair& t) { t.mover.GetTransform().SetPosition({0, 1, 2}); },
+         [](TiedPair& t) { return t.body.Position().z < 0.3f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TiedPair control(GetParam()), changed(GetParam());
+        control.Steps(5);
+        changed.Steps(5);
+        c.apply(changed);
+        c.then(control);
+        c.then(changed);
+        control.Steps(25);
+        changed.Steps(25);
+        EXPECT_TRUE(c.tookEffect(changed));
+        EXPECT_FALSE(c.tookEffect(control)) << "the unchanged rig must not pass the check";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSolvers, JointTest, ::testing::Values(JointSolver::DriveForce, JointSolver::Constraint),
                          [](const auto& info) {
                              return info.param == JointSolver::DriveForce ? "DriveForce" : "Constraint";
@@ -104,7 +174,7 @@ TEST_F(DriveStabilityTest, StiffAndHeavilyDampedDrivesSettleWithoutBlowingUp) {
         anchor.AddComponent<RigidBody>().SetKinematic(true);
         SceneObject& o = Object("Body", {1, 0, -1});
         RigidBody& b = Ball(o, 0.2f);
-        b.mass = c.mass;
+        b.SetMass(c.mass);
         auto& joint = o.AddComponent<ConfigurableJoint>();
         joint.SetConnectedBody(anchor.GetComponent<RigidBody>());
         joint.SetDrives(c.spring, c.damper);

@@ -37,7 +37,7 @@ protected:
 
 TEST_F(PhysicsSceneFileTest, EveryPhysicsFieldLoadsFromSceneData) {
     const FieldCase cases[] = {
-        {{{"type", "RigidBody"}, {"mass", 2.5}}, [](SceneObject& o) { return On<RigidBody>(o).mass == 2.5f; }},
+        {{{"type", "RigidBody"}, {"mass", 2.5}}, [](SceneObject& o) { return On<RigidBody>(o).Mass() == 2.5f; }},
         {{{"type", "RigidBody"}, {"useGravity", false}}, [](SceneObject& o) { return !On<RigidBody>(o).UseGravity(); }},
         {{{"type", "RigidBody"}, {"isKinematic", true}}, [](SceneObject& o) { return On<RigidBody>(o).IsKinematic(); }},
         {{{"type", "RigidBody"}, {"freezeRotation", true}},
@@ -45,9 +45,9 @@ TEST_F(PhysicsSceneFileTest, EveryPhysicsFieldLoadsFromSceneData) {
         {{{"type", "RigidBody"}, {"lockPositionX", true}, {"lockPositionY", true}, {"lockPositionZ", true}},
          [](SceneObject& o) {
              auto& b = On<RigidBody>(o);
-             return b.lockPositionX && b.lockPositionY && b.lockPositionZ;
+             return glm::all(b.PositionLocks());
          }},
-        {{{"type", "RigidBody"}, {"drag", 0.5}}, [](SceneObject& o) { return On<RigidBody>(o).drag == 0.5f; }},
+        {{{"type", "RigidBody"}, {"drag", 0.5}}, [](SceneObject& o) { return On<RigidBody>(o).Drag() == 0.5f; }},
         {{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.5}, {"center", {0, 0.8, 0}}},
          [](SceneObject& o) {
              auto& c = On<CapsuleCollider>(o);
@@ -76,8 +76,8 @@ TEST_F(PhysicsSceneFileTest, EveryPhysicsFieldLoadsFromSceneData) {
         {{{"type", "ConfigurableJoint"}, {"xMotion", "Locked"}, {"zMotion", "Free"}},
          [](SceneObject& o) {
              auto& j = On<ConfigurableJoint>(o);
-             return j.xMotion == JointMotion::Locked && j.yMotion == JointMotion::Free &&
-                    j.zMotion == JointMotion::Free;
+             return j.Motion(JointAxis::X) == JointMotion::Locked && j.Motion(JointAxis::Y) == JointMotion::Free &&
+                    j.Motion(JointAxis::Z) == JointMotion::Free;
          }},
         {{{"type", "ConfigurableJoint"}, {"breakForce", 500}},
          [](SceneObject& o) { return On<ConfigurableJoint>(o).breakForce == 500.0f; }},

@@ -142,7 +142,7 @@ TEST_F(PlacementTest, NegativeOrZeroSizesAndMassStillMakeWorkingBodies) {
     SceneObject& ball = Object("Ball", {0, 2, 0});
     ball.AddComponent<SphereCollider>().radius = -0.5f;
     RigidBody& weightless = ball.AddComponent<RigidBody>();
-    weightless.mass = 0.0f;  // still a dynamic body, not a static one
+    weightless.SetMass(0.0f);  // still a dynamic body, not a static one
     SceneObject& dot = Object("Dot", {3, 2, 0});
     dot.AddComponent<SphereCollider>().radius = 0.0f;
     RigidBody& point = dot.AddComponent<RigidBody>();

@@ -105,7 +105,7 @@ void WorldImpl::UpdateBoxesOfMovedBodies(LayerMask mask) {
     const std::uint32_t due = layersBehind_ & mask.bits;
     if (due == 0) return;
     layersBehind_ &= ~due;
-    for (auto& body : bodies_) {
+    for (BodyEntry* body : WalkedBodies()) {
         if (!body->inWorld || !body->Dynamic()) continue;
         const btBroadphaseProxy* proxy = body->body->getBroadphaseHandle();
         if (proxy && (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & due))
@@ -124,7 +124,18 @@ void WorldImpl::DropScene(const Scene& scene) {
     for (auto& body : bodies_) note(body->owner);
     for (auto& collider : colliders_) note(collider->owner);
     for (auto& joint : joints_) note(joint->owner);
+    // Constraints of the scene's bodies go first, so no removed body looks for its own.
+    for (auto& joint : joints_)
+        if ((joint->boundA && joint->boundA->owner->scene == &scene) ||
+            (joint->boundB && joint->boundB->owner->scene == &scene))
+            DropConstraint(*joint);
+    // The lists are thinned once at the end: erasing entry by entry is quadratic in bodies.
+    dropping_ = true;
     for (const LifeToken* key : keys) RemoveState(key);
+    dropping_ = false;
+    std::erase_if(bodies_, [](const auto& b) { return b->gone; });
+    std::erase_if(colliders_, [](const auto& c) { return c->gone; });
+    std::erase_if(joints_, [](const auto& j) { return j->gone; });
     std::erase_if(dirty_, [&](const Dirty& d) {
         if (d.scene != &scene) return false;
         dirtyKeys_.erase(d.object.Token().get());

@@ -68,6 +68,7 @@ struct ColliderEntry {
     bool hasBody = false;
     bool dynamic = false;
     std::vector<PairStamp> pairs;
+    bool gone = false;  // dropped with its scene, erased from the list afterwards
 
     btCollisionObject* BulletObject() const;
 };
@@ -101,8 +102,15 @@ struct BodyEntry {
     glm::vec3 lastOrigin{0.0f};
     glm::vec3 kinematicVelocity{0.0f};
     bool placed = false;
+    // The RigidBody's settings or its joints' locks changed: re-derive the build.
+    bool settingsDirty = true;
+    std::uint32_t refreshedStep = 0;  // anchors: the step they were last brought in
+    bool gone = false;  // dropped with its scene, erased from the list afterwards
 
     bool Dynamic() const { return !built.kinematic; }
+    // A kinematic body without a collider, outside Bullet: only joints read it,
+    // so it is brought in when they do instead of on every step.
+    bool Anchor() const { return !built.inWorld && !rebuild && !settingsDirty; }
 };
 
 // One active ConfigurableJoint; the constraint only with JointSolver::Constraint.
@@ -114,6 +122,7 @@ struct JointEntry {
     BodyEntry* boundB = nullptr;
     JointDrive builtDrives[3];
     float builtBreakForce = -1.0f;
+    bool gone = false;  // dropped with its scene, erased from the list afterwards
 };
 
 // Everything the world holds for one scene object.
@@ -184,6 +193,9 @@ private:
     void RefreshBodies(float dt);
     void RefreshCollider(ColliderEntry& entry);
     void RefreshBody(BodyEntry& entry, float dt);
+    void RefreshAnchor(BodyEntry& entry, float dt);
+    void TakeInMotion(BodyEntry& entry, RigidBody& rb, float dt, std::uint32_t steps);
+    const std::vector<BodyEntry*>& WalkedBodies();
     void RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& build);
     void RebuildPart(ColliderEntry& entry);
     void RebuildBody(BodyEntry& entry, const BodyBuild& build);
@@ -222,6 +234,12 @@ private:
     PairFilter filter_;
 
     std::vector<std::unique_ptr<BodyEntry>> bodies_;  // in the order they came
+    // The bodies every step brings in and writes back: all but the anchors, in the
+    // same order; rebuilt when a body came, went or changed.
+    std::vector<BodyEntry*> walked_;
+    bool walkStale_ = true;
+    int constraintCount_ = 0;  // live Bullet constraints (JointSolver::Constraint)
+    bool dropping_ = false;    // a scene leaves: entries are marked gone, erased at the end
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<std::unique_ptr<JointEntry>> joints_;
     // Keyed by the object's life token, which the state's handle keeps alive.

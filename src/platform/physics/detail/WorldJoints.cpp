@@ -57,6 +57,7 @@ void WorldImpl::ApplyDriveForce(JointEntry& entry, ConfigurableJoint& joint, flo
     RigidBody* connectedBody = joint.connectedBody.Get();
     BodyEntry* connected = connectedBody ? connectedBody->entry_ : nullptr;
     if (!body || !connected || body == connected || !body->Dynamic() || !body->inWorld) return;
+    if (connected->Anchor()) RefreshAnchor(*connected, dt);
 
     glm::vec3 error = OriginOf(*connected) - OriginOf(*body);
     glm::vec3 relativeVelocity = VelocityOf(*connected) - VelocityOf(*body);
@@ -102,6 +103,7 @@ void WorldImpl::UpdateConstraint(JointEntry& entry, ConfigurableJoint& joint, fl
         c.setAngularLowerLimit(btVector3(1, 1, 1));
         c.setAngularUpperLimit(btVector3(0, 0, 0));
         world_.addConstraint(&c, false);
+        ++constraintCount_;
         entry.boundA = body;
         entry.boundB = connected;
         entry.builtBreakForce = -1.0f;
@@ -125,7 +127,10 @@ void WorldImpl::UpdateConstraint(JointEntry& entry, ConfigurableJoint& joint, fl
 }
 
 void WorldImpl::DropConstraint(JointEntry& entry) {
-    if (entry.constraint) world_.removeConstraint(entry.constraint.get());
+    if (entry.constraint) {
+        world_.removeConstraint(entry.constraint.get());
+        --constraintCount_;
+    }
     entry.constraint.reset();
     entry.boundA = nullptr;
     entry.boundB = nullptr;
@@ -142,6 +147,7 @@ void WorldImpl::CollectBrokenConstraints() {
 void WorldImpl::BreakJoint(ConfigurableJoint& joint) {
     joint.broken_ = true;
     joint.breakReported_ = true;
+    MarkDirty(joint.Object());  // its locks no longer hold the body
     brokenJoints_.push_back(HandleOf(joint));
 }
 

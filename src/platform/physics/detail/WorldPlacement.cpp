@@ -36,6 +36,7 @@ void WorldImpl::TakeOutOfWorld(BodyEntry& entry) {
     if (entry.inWorld) world_.removeRigidBody(entry.body.get());
     entry.inWorld = false;
     entry.rebuild = true;
+    walkStale_ = true;
 }
 
 void WorldImpl::TakeOutOfWorld(ColliderEntry& entry) {
@@ -117,8 +118,24 @@ void WorldImpl::PushPart(ColliderEntry& entry) {
     if (entry.inWorld) world_.updateSingleAabb(entry.part.get());
 }
 
+const std::vector<BodyEntry*>& WorldImpl::WalkedBodies() {
+    if (walkStale_) {
+        walked_.clear();
+        for (auto& entry : bodies_)
+            if (!entry->Anchor()) walked_.push_back(entry.get());
+        walkStale_ = false;
+    }
+    return walked_;
+}
+
 void WorldImpl::RefreshBodies(float dt) {
-    for (auto& entry : bodies_) RefreshBody(*entry, dt);
+    // A body becomes an anchor at its first refresh: the list is rebuilt after it.
+    bool anchorsMade = false;
+    for (BodyEntry* entry : WalkedBodies()) {
+        RefreshBody(*entry, dt);
+        anchorsMade = anchorsMade || entry->Anchor();
+    }
+    if (anchorsMade) walkStale_ = true;
 }
 
 glm::bvec3 WorldImpl::LockedAxes(const BodyEntry& entry) const {
@@ -154,29 +171,50 @@ BodyBuild WorldImpl::WantedBuild(const BodyEntry& entry) const {
 void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
     RigidBody* rb = entry.rigidBody.Get();
     if (!rb) return;
-    BodyBuild wanted = WantedBuild(entry);
-    const BodyBuild& built = entry.built;
-    bool structural = wanted.kinematic != built.kinematic || wanted.trigger != built.trigger ||
-                      wanted.inWorld != built.inWorld || wanted.layer != built.layer;
-    if (entry.rebuild || structural)
-        RebuildBody(entry, wanted);
-    else if (wanted != built)
-        ApplyMass(entry, wanted);
+    // Settings are re-derived only when a setter, a joint or a part said so; the
+    // layer is a plain field of the object, so it is compared.
+    if (entry.rebuild || entry.settingsDirty || rb->Object().Layer() != entry.built.layer) {
+        BodyBuild wanted = WantedBuild(entry);
+        const BodyBuild& built = entry.built;
+        bool structural = wanted.kinematic != built.kinematic || wanted.trigger != built.trigger ||
+                          wanted.inWorld != built.inWorld || wanted.layer != built.layer;
+        if (entry.rebuild || structural)
+            RebuildBody(entry, wanted);
+        else if (wanted != built)
+            ApplyMass(entry, wanted);
+        entry.settingsDirty = false;
+    }
+    TakeInMotion(entry, *rb, dt, 1);
+    entry.refreshedStep = stepCount_;
+}
 
-    const Transform& t = rb->GetTransform();
+// An anchor is brought in by the first joint that reads it in a step; its velocity
+// spans the steps since it was last read.
+void WorldImpl::RefreshAnchor(BodyEntry& entry, float dt) {
+    if (entry.refreshedStep == stepCount_) return;
+    RigidBody* rb = entry.rigidBody.Get();
+    if (!rb) return;
+    const std::uint32_t steps = entry.placed ? stepCount_ - entry.refreshedStep : 1;
+    TakeInMotion(entry, *rb, dt, steps);
+    entry.refreshedStep = stepCount_;
+}
+
+void WorldImpl::TakeInMotion(BodyEntry& entry, RigidBody& rb, float dt, std::uint32_t steps) {
+    const Transform& t = rb.GetTransform();
     bool moved = !entry.placed || t.WorldVersion() != entry.version;
     if (moved) PushBody(entry);
 
-    if (rb->velocityPending_) {
-        if (entry.Dynamic()) entry.body->setLinearVelocity(ToBt(rb->pendingVelocity_) * LockFactor(entry.built.locks));
-        rb->velocityPending_ = false;
+    if (rb.velocityPending_) {
+        if (entry.Dynamic()) entry.body->setLinearVelocity(ToBt(rb.pendingVelocity_) * LockFactor(entry.built.locks));
+        rb.velocityPending_ = false;
     }
-    if (rb->pendingForce_ != glm::vec3(0.0f)) {
-        if (entry.Dynamic()) entry.body->applyCentralForce(ToBt(rb->pendingForce_));
-        rb->pendingForce_ = glm::vec3(0.0f);
+    if (rb.pendingForce_ != glm::vec3(0.0f)) {
+        if (entry.Dynamic()) entry.body->applyCentralForce(ToBt(rb.pendingForce_));
+        rb.pendingForce_ = glm::vec3(0.0f);
     }
     glm::vec3 origin = moved ? t.Position() : entry.lastOrigin;
-    entry.kinematicVelocity = entry.placed && dt > 0.0f ? (origin - entry.lastOrigin) / dt : glm::vec3(0.0f);
+    const float span = steps > 1 ? dt * static_cast<float>(steps) : dt;
+    entry.kinematicVelocity = entry.placed && dt > 0.0f ? (origin - entry.lastOrigin) / span : glm::vec3(0.0f);
     entry.lastOrigin = origin;
     entry.placed = true;
 }
@@ -245,10 +283,11 @@ void WorldImpl::ApplyMass(BodyEntry& entry, const BodyBuild& build) {
 
 void WorldImpl::PushBody(BodyEntry& entry) {
     const Transform& t = entry.rigidBody.Get()->GetTransform();
+    entry.version = t.WorldVersion();
+    // A kinematic anchor for joints only is read from lastOrigin: its turn is never needed.
+    if (!entry.built.inWorld) return;
     glm::quat rotation = t.Rotation();
     entry.rotation = rotation;
-    entry.version = t.WorldVersion();
-    if (!entry.built.inWorld) return;  // a kinematic anchor for joints only, read from lastOrigin
     btTransform placement = MakeTransform(t.Position() + rotation * entry.offset, rotation);
     btRigidBody& body = *entry.body;
     if (entry.Dynamic()) {
@@ -263,7 +302,7 @@ void WorldImpl::PushBody(BodyEntry& entry) {
 }
 
 void WorldImpl::PullDynamicBodies() {
-    for (auto& entry : bodies_) {
+    for (BodyEntry* entry : WalkedBodies()) {
         RigidBody* rb = entry->rigidBody.Get();
         if (!rb || !entry->inWorld || !entry->Dynamic()) continue;
         const btTransform& placement = entry->body->getWorldTransform();

@@ -104,6 +104,10 @@ void WorldImpl::Reconcile(const Handle<SceneObject>& handle, const Scene* scene)
         return;
     }
     BindShapes(state);
+    // Whatever changed on the object (a setter, a joint's lock or break, a part
+    // that came or went) is re-derived once at the next refresh.
+    if (state.body) state.body->settingsDirty = true;
+    walkStale_ = true;
 }
 
 // The first collider shapes the body; the others are parts that follow the object.
@@ -162,8 +166,9 @@ JointEntry* WorldImpl::AddJoint(ObjectState& state, ConfigurableJoint& joint) {
 }
 
 void WorldImpl::RemoveBody(BodyEntry* entry) {
-    for (auto& joint : joints_)
-        if (joint->boundA == entry || joint->boundB == entry) DropConstraint(*joint);
+    if (constraintCount_ > 0)
+        for (auto& joint : joints_)
+            if (joint->boundA == entry || joint->boundB == entry) DropConstraint(*joint);
     TakeOutOfWorld(*entry);
     ObjectState& state = *entry->owner;
     for (ColliderEntry* collider : state.colliders)
@@ -175,7 +180,11 @@ void WorldImpl::RemoveBody(BodyEntry* entry) {
         }
     state.body = nullptr;
     if (RigidBody* rb = entry->rigidBody.Get()) rb->entry_ = nullptr;
-    TakeFrom(bodies_, [&](const auto& b) { return b.get() == entry; });
+    walkStale_ = true;
+    if (dropping_)
+        entry->gone = true;
+    else
+        TakeFrom(bodies_, [&](const auto& b) { return b.get() == entry; });
 }
 
 void WorldImpl::RemoveCollider(ColliderEntry* entry) {
@@ -190,13 +199,19 @@ void WorldImpl::RemoveCollider(ColliderEntry* entry) {
     ObjectState& state = *entry->owner;
     std::erase(state.colliders, entry);
     if (Collider* c = entry->collider.Get()) c->entry_ = nullptr;
-    TakeFrom(colliders_, [&](const auto& c) { return c.get() == entry; });
+    if (dropping_)
+        entry->gone = true;
+    else
+        TakeFrom(colliders_, [&](const auto& c) { return c.get() == entry; });
 }
 
 void WorldImpl::RemoveJoint(JointEntry* entry) {
     DropConstraint(*entry);
     std::erase(entry->owner->joints, entry);
-    TakeFrom(joints_, [&](const auto& j) { return j.get() == entry; });
+    if (dropping_)
+        entry->gone = true;
+    else
+        TakeFrom(joints_, [&](const auto& j) { return j.get() == entry; });
 }
 
 void WorldImpl::RemoveState(const LifeToken* key) {

@@ -1,0 +1,153 @@
+// The anchor the game's physics figures are quoted against: the physics library
+// alone, no game. N capsule persons, each tied to a kinematic slot that runs along
+// z at the crowd's pace, self-colliding, laid out as the crowd samples are; either
+// by the library's 6-DOF spring constraint or with the same springs applied as
+// forces before each step. Timed from the world's creation: the first step, the
+// first 100 and a run of S steps (`--benchmark_filter` picks one, so a whole
+// process can be timed against the game's).
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "crowd/PoissonDiscSampler.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kSpacing = 0.6f;  // capsule diameter: neighbours touch
+constexpr float kSpeed = 5.0f;
+constexpr float kSpring = 10.0f, kDamper = 1.0f;
+
+class PlainCrowd {
+public:
+    PlainCrowd(int persons, bool constraints) : constraints_(constraints) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        // The crowd samples' layout (crowd300.json, crowd1000.json, grown with the crowd):
+        // Poisson disc points 0.6 m apart, a capsule's diameter, the first `persons` of them.
+        const float side = persons <= 300 ? 16.0f : std::ceil(34.0f * std::sqrt(static_cast<float>(persons) / 1000.0f));
+        const std::vector<glm::vec2> points = herd::PoissonDiscSampler::GeneratePoints(kSpacing, {side, side}, 30, 1, side / 2);
+        for (int i = 0; i < persons && i < static_cast<int>(points.size()); ++i) {
+            const glm::vec2 p = points[static_cast<std::size_t>(i)] - glm::vec2(side / 2);
+            btVector3 at(p.x, 0.8f, p.y);
+            slotOffsets_.push_back(at);
+            auto slot = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &empty_));
+            slot->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            slot->setActivationState(DISABLE_DEACTIVATION);
+            slot->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &capsule_);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
+            auto person = std::make_unique<btRigidBody>(info);
+            person->setActivationState(DISABLE_DEACTIVATION);
+            person->setAngularFactor(0.0f);
+            person->setLinearFactor(btVector3(1, 0, 1));
+            person->setFriction(0.0f);
+            if (constraints_) {
+                // Slots take part only as constraint partners: they collide with nothing.
+                world_.addRigidBody(slot.get(), 0, 0);
+                auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
+                    *person, *slot, btTransform::getIdentity(), btTransform::getIdentity());
+                joint->setLinearLowerLimit(btVector3(1, 1, 1));
+                joint->setLinearUpperLimit(btVector3(0, 0, 0));
+                joint->setAngularLowerLimit(btVector3(1, 1, 1));
+                joint->setAngularUpperLimit(btVector3(0, 0, 0));
+                for (int axis : {0, 2}) {
+                    joint->enableSpring(axis, true);
+                    joint->setStiffness(axis, kSpring);
+                    joint->setDamping(axis, kDamper);
+                    joint->setEquilibriumPoint(axis, 0.0f);
+                }
+                joints_.push_back(std::move(joint));
+            }
+            world_.addRigidBody(person.get());
+            slots_.push_back(std::move(slot));
+            persons_.push_back(std::move(person));
+        }
+        for (auto& joint : joints_) world_.addConstraint(joint.get(), true);
+    }
+    ~PlainCrowd() {
+        for (auto& joint : joints_) world_.removeConstraint(joint.get());
+        for (auto& person : persons_) world_.removeRigidBody(person.get());
+        if (constraints_)
+            for (auto& slot : slots_) world_.removeRigidBody(slot.get());
+    }
+
+    void Step() {
+        z_ += kSpeed * kStep;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            const btVector3 at = slotOffsets_[i] + btVector3(0, 0, z_);
+            slots_[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+            if (!constraints_) {
+                btRigidBody& p = *persons_[i];
+                const btVector3 e = at - p.getWorldTransform().getOrigin();
+                const btVector3 v = btVector3(0, 0, kSpeed) - p.getLinearVelocity();
+                p.applyCentralForce((kSpring * e + kDamper * v) * btVector3(1, 0, 1));
+            }
+        }
+        world_.stepSimulation(kStep, 1, kStep);
+    }
+    int TouchingPairs() {
+        int touching = 0;
+        for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
+            if (dispatcher_.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
+        return touching;
+    }
+
+private:
+    bool constraints_;
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    btCapsuleShape capsule_{0.3f, 0.9f};  // 1.5 m tall with its caps
+    btEmptyShape empty_;
+    std::vector<btVector3> slotOffsets_;
+    std::vector<std::unique_ptr<btRigidBody>> slots_, persons_;
+    std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> joints_;
+    float z_ = 0.0f;
+};
+
+// range(0): persons; range(1): 1 = constraints, 0 = springs as forces; range(2): steps.
+// Each iteration builds the world and runs its first steps (the first one timed with the build).
+void BM_PlainBulletRun(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    const bool constraints = state.range(1) == 1;
+    const int steps = static_cast<int>(state.range(2));
+    state.SetLabel(constraints ? "6-DOF spring constraints" : "springs as forces");
+    double firstStep = 0.0, all = 0.0;
+    long touching = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto crowd = std::make_unique<PlainCrowd>(persons, constraints);
+        crowd->Step();
+        firstStep += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int i = 1; i < steps; ++i) crowd->Step();
+        all += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        touching += crowd->TouchingPairs();
+        state.PauseTiming();
+        crowd.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["step0_ms"] = firstStep * 1e3 / n;
+    state.counters["touching_pairs_at_end"] = static_cast<double>(touching) / n;
+    state.counters["per_step_ms"] = all * 1e3 / n / steps;
+}
+BENCHMARK(BM_PlainBulletRun)
+    ->ArgNames({"persons", "constraint", "steps"})
+    ->Args({1000, 1, 100})
+    ->Args({1000, 0, 100})
+    ->Args({3000, 1, 100})
+    ->Args({300, 1, 3000})
+    ->Args({5000, 0, 100})
+    ->Args({5000, 0, 1000})
+    ->Args({10000, 0, 100})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
