@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +31,10 @@ class TextLabel;
 class CrowdController : public Crowd {
 public:
     // Slots one crowd makes at most, each with its carrier: bodies the physics steps every
-    // step whether or not anyone rides them (the benchmarks run 3,750). Points past it get none.
+    // step whether or not anyone rides them. Points past it get none. A big person pool earns
+    // room for its persons: twice the pool (the pool itself is bounded by the loader).
     static constexpr int kMaxSlots = 4096;
+    static int MaxSlots(int characterPoolSize) { return std::max(kMaxSlots, 2 * characterPoolSize); }
     // How wide a carrier is: formation points closer than this start carriers inside each other.
     static constexpr float kCarrierWidth = 0.6f;
 

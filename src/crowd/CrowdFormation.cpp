@@ -66,9 +66,11 @@ void ExpectFormationFits(const CrowdController& crowd, CheckReport& report) {
                                                              points->rejectionSamples, points->seed,
                                                              points->acceptanceRadius)
                               .size();
-    if (n > static_cast<std::size_t>(CrowdController::kMaxSlots))
+    const PoolManager* pool = PoolOf(report);
+    const int maxSlots = CrowdController::MaxSlots(pool ? pool->characterPoolSize : 0);
+    if (n > static_cast<std::size_t>(maxSlots))
         report.Problem("its formation has " + std::to_string(n) + " points" + where + "; a crowd makes at most " +
-                       std::to_string(CrowdController::kMaxSlots) + " slots, and the points past them are left out");
+                       std::to_string(maxSlots) + " slots, and the points past them are left out");
 }
 
 // Tells the journal the crowd's size as CrowdSize counts it (persons still flying
@@ -182,15 +184,16 @@ void CrowdController::CreateCrowd() {
     if (!points || points->PoissonPoints3D().empty() || !slotHolder || !carrierHolder) return;
     distributor = HandleOf(points);
     const std::vector<glm::vec3>& pointsList = points->PoissonPoints3D();
-    const int n = static_cast<int>(std::min<std::size_t>(pointsList.size(), kMaxSlots));
-    if (pointsList.size() > static_cast<std::size_t>(kMaxSlots))
+    PoolManager* pool = PoolManager::Instance.Get();
+    const int maxSlots = MaxSlots(pool ? pool->characterPoolSize : 0);
+    const int n = static_cast<int>(std::min<std::size_t>(pointsList.size(), static_cast<std::size_t>(maxSlots)));
+    if (pointsList.size() > static_cast<std::size_t>(maxSlots))
         Log::Warning("CROWD: " + Object().Path() + ": CrowdController: the formation has " +
-                     std::to_string(pointsList.size()) + " points; only the first " + std::to_string(kMaxSlots) +
+                     std::to_string(pointsList.size()) + " points; only the first " + std::to_string(maxSlots) +
                      " get slots");
     for (int i = 0; i < n; ++i) CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder);
 
     const int count = std::min(initialCrowdSize, n - 1);
-    PoolManager* pool = PoolManager::Instance.Get();
     for (int idx = 0; idx < count; ++idx) {
         SceneObject* person = pool ? pool->GetObjectFormPool(EPoolObjectTypes::Person) : nullptr;
         if (!person) break;  // the pool ran dry: the crowd starts with what it got

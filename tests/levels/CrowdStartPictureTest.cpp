@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 // shape does not.
 constexpr int kCell = 10;
 constexpr float kCellTolerance = 0.06f;  // mean of |difference| per channel, 0..1
-// Room for the screen's own elements (buttons added since) beside the crowd: 2.2% of cells today.
-constexpr double kCellsAllowedOff = 0.04;
+constexpr double kCellsAllowedOff = 0.02;
+// The screen's own buttons and level bar sit in the top band and change with the screens'
+// work, not the crowd's; the crowd is drawn below it, so only that part is compared.
+constexpr int kTopBandPixels = 90;
 
 double CellDifference(const FrameImage& a, const FrameImage& b, int cx, int cy) {
     double sum = 0.0;
@@ -37,7 +39,7 @@ double CellDifference(const FrameImage& a, const FrameImage& b, int cx, int cy) 
 // The share of cells whose colours differ beyond the tolerance.
 double CellsOff(const FrameImage& a, const FrameImage& b) {
     int off = 0, cells = 0;
-    for (int cy = 0; cy * kCell < a.height; ++cy)
+    for (int cy = kTopBandPixels / kCell; cy * kCell < a.height; ++cy)
         for (int cx = 0; cx * kCell < a.width; ++cx, ++cells)
             if (CellDifference(a, b, cx, cy) > kCellTolerance) ++off;
     return cells ? static_cast<double>(off) / cells : 1.0;
