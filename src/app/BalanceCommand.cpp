@@ -39,8 +39,9 @@ constexpr const char* kBalanceHelp = R"(usage: herdline balance [options]
 Plays each level many times headless, in parallel processes of this executable,
 and prints per level the win rate, mean coins, mean crowd at the finish line and
 mean duration, then the mean persons lost per run to gates, obstacles, enemies
-and the end-of-level run: of autoplayed runs (sim --autoplay, seeds 1..N) and of
-runs that only press start and never draw.
+and the end-of-level run: of autoplayed runs (sim --autoplay, seeds 1..N), of a
+casual player's runs (sim --casual, seeds 1..N: a few late, short, sometimes
+wrong strokes) and of runs that only press start and never draw.
 
   --levels A-B      the levels to play (default: every level of the build)
   --scene FILE...   also or instead play these scene files, levels not in the
@@ -113,12 +114,21 @@ std::optional<BalanceOptions> ParseBalanceOptions(CommandLine& cl) {
     return o;
 }
 
+// The ways a level is played, in the table's order.
+enum class Way { Autoplay, Casual, NoDrawing };
+constexpr Way kWays[] = {Way::Autoplay, Way::Casual, Way::NoDrawing};
+
+// The key of a way in the report, its name in the table and in the runs' folders.
+const char* WayKey(Way way) { return way == Way::Autoplay ? "autoplay" : way == Way::Casual ? "casual" : "noDrawing"; }
+const char* WayName(Way way) { return way == Way::Autoplay ? "autoplay" : way == Way::Casual ? "casual" : "no lines"; }
+const char* WayFolder(Way way) { return way == Way::Autoplay ? "a" : way == Way::Casual ? "c" : "n"; }
+
 // One sim process of the balance; its exit code and report are what the figures read.
 struct Run : RunOutcome {
     int level = 0;        // of the build, or 0 for a scene file
     fs::path scene;       // the scene file played, for level 0
     int seed = 0;
-    bool autoplay = false;
+    Way way = Way::Autoplay;
     fs::path dir;  // its data folder, report and output
     pid_t pid = -1;
 };
@@ -129,9 +139,10 @@ std::vector<std::string> SimArguments(const Run& run, const fs::path& assets, bo
     else args.insert(args.end(), {"--scene", run.scene.string()});
     args.insert(args.end(), {"--stop-on-result", "--data-dir", (run.dir / "data").string(), "--report",
                              (run.dir / "report.json").string()});
-    if (run.autoplay) args.push_back("--autoplay");
+    if (run.way == Way::Autoplay) args.push_back("--autoplay");
+    else if (run.way == Way::Casual) args.push_back("--casual");
     else args.insert(args.end(), {"--start-game-at", "1"});
-    if (seeded) args.insert(args.end(), {"--seed", std::to_string(run.seed)});
+    if (seeded && run.way != Way::NoDrawing) args.insert(args.end(), {"--seed", std::to_string(run.seed)});
     return args;
 }
 
@@ -240,10 +251,10 @@ void PrintTable(const std::vector<TableRow>& rows) {
     const int w = static_cast<int>(width);
     std::printf("%-*s %-9s %8s %10s %13s %10s\n", w, "level", "play", "win rate", "mean coins", "finish crowd", "mean s");
     for (const TableRow& row : rows)
-        for (const char* way : {"autoplay", "noDrawing"}) {
-            const json& s = row.summary.at(way);
-            std::printf("%-*s %-9s %7.0f%% %10.1f %13.1f %10.1f\n", w, row.name.c_str(),
-                        std::string(way) == "autoplay" ? "autoplay" : "no lines", 100.0 * s["winRate"].get<double>(),
+        for (Way way : kWays) {
+            const json& s = row.summary.at(WayKey(way));
+            std::printf("%-*s %-9s %7.0f%% %10.1f %13.1f %10.1f\n", w, row.name.c_str(), WayName(way),
+                        100.0 * s["winRate"].get<double>(),
                         s["meanCoins"].get<double>(), s["meanCrowdAtFinish"].get<double>(),
                         s["meanSeconds"].get<double>());
         }
@@ -251,15 +262,15 @@ void PrintTable(const std::vector<TableRow>& rows) {
     std::printf("\npersons lost per run (mean)\n%-*s %-9s", w, "level", "play");
     std::set<std::string> causes;
     for (const TableRow& row : rows)
-        for (const char* way : {"autoplay", "noDrawing"})
-            for (const auto& [cause, mean] : row.summary.at(way).at("meanLost").items()) causes.insert(cause);
+        for (Way way : kWays)
+            for (const auto& [cause, mean] : row.summary.at(WayKey(way)).at("meanLost").items()) causes.insert(cause);
     for (const std::string& cause : causes) std::printf(" %9s", cause.c_str());
     std::printf("\n");
     for (const TableRow& row : rows)
-        for (const char* way : {"autoplay", "noDrawing"}) {
-            std::printf("%-*s %-9s", w, row.name.c_str(), std::string(way) == "autoplay" ? "autoplay" : "no lines");
+        for (Way way : kWays) {
+            std::printf("%-*s %-9s", w, row.name.c_str(), WayName(way));
             for (const std::string& cause : causes)
-                std::printf(" %9.1f", row.summary.at(way).at("meanLost").value(cause, 0.0));
+                std::printf(" %9.1f", row.summary.at(WayKey(way)).at("meanLost").value(cause, 0.0));
             std::printf("\n");
         }
 }
@@ -333,14 +344,14 @@ int RunBalance(BalanceOptions& options) {
     // One entry per level, then per scene file: its runs, both ways of playing.
     std::vector<Run> runs;
     auto addRuns = [&](int level, const fs::path& scene, const std::string& folder) {
-        for (bool autoplay : {true, false})
+        for (Way way : kWays)
             for (int seed = 1; seed <= options.runs; ++seed) {
                 Run& run = runs.emplace_back();
                 run.level = level;
                 run.scene = scene;
                 run.seed = seed;
-                run.autoplay = autoplay;
-                run.dir = scratch / (folder + (autoplay ? "a" : "n") + std::to_string(seed));
+                run.way = way;
+                run.dir = scratch / (folder + WayFolder(way) + std::to_string(seed));
             }
     };
     for (int level = first; level <= last; ++level) addRuns(level, {}, "L" + std::to_string(level));
@@ -351,23 +362,25 @@ int RunBalance(BalanceOptions& options) {
     json levels = json::array(), scenes = json::array();
     std::vector<TableRow> rows;
     auto summarise = [&](int level, const fs::path& scene) {
-        std::vector<const RunOutcome*> autoplayed, plain;
+        PlayedRuns played;
         const std::string name = scene.empty() ? "level " + std::to_string(level) : "scene " + scene.string();
         for (const Run& run : runs) {
             if (run.level != level || run.scene != scene) continue;
-            (run.autoplay ? autoplayed : plain).push_back(&run);
+            (run.way == Way::Autoplay ? played.autoplayed
+             : run.way == Way::Casual ? played.casual
+                                      : played.withoutDrawing)
+                .push_back(&run);
             if (!Completed(run)) {
                 std::fprintf(stderr, "herdline balance: %s seed %d (%s) failed with exit code %d: %s\n", name.c_str(),
-                             run.seed, run.autoplay ? "autoplay" : "no lines", run.exitCode,
-                             CauseOf(run.dir / "output.txt").c_str());
+                             run.seed, WayName(run.way), run.exitCode, CauseOf(run.dir / "output.txt").c_str());
                 code = 1;
             }
         }
         if (scene.empty()) {
-            levels.push_back(LevelSummary(level, autoplayed, plain));
+            levels.push_back(LevelSummary(level, played));
             rows.push_back({std::to_string(level), levels.back()});
         } else {
-            scenes.push_back(SceneSummary(scene.string(), autoplayed, plain));
+            scenes.push_back(SceneSummary(scene.string(), played));
             rows.push_back({scene.filename().string(), scenes.back()});
         }
     };

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/AssetsFolder.h"
 #include "app/CaptureProgress.h"
@@ -17,6 +18,7 @@
 #include "platform/data/Project.h"
 #include "platform/log/QuotedText.h"
 #include "tools/Autoplayer.h"
+#include "tools/CasualPlayer.h"
 #include "tools/InputScript.h"
 #include "tools/RunPlot.h"
 #include "tools/RunReport.h"
@@ -58,8 +60,10 @@ Runs the game headless at a fixed frame rate and optionally writes a JSON report
                     retry button; during play it draws walls that turn the crowd
                     toward good gates and neutral crowds and away from bad gates,
                     obstacles and enemies
+  --casual          play as --autoplay does, but as a casual player: a few strokes
+                    a level, seen late, often short, sometimes the wrong way
   --seed N          the autoplayer's choices (default 1): a seed repeats a run exactly;
-                    without --autoplay it has no effect, and says so
+                    without --autoplay or --casual it has no effect, and says so
   --stop-on-result [FRAMES]
                     end the run FRAMES frames (default 60) after the level's
                     result is known (won or lost, the report's "result"), or
@@ -94,6 +98,7 @@ struct SimOptions : OpeningOptions {
     std::optional<long long> startGameAt;
     std::optional<fs::path> input;
     bool autoplay = false;
+    bool casual = false;  // with autoplay: the casual player's flaws
     std::int32_t seed = 1;
     bool seedGiven = false;
     std::optional<long long> stopOnResult;  // frames to run after the result
@@ -130,6 +135,8 @@ std::optional<SimOptions> ParseSimOptions(CommandLine& cl) {
             o.startGameAt = cl.Integer(arg, 0, 100'000'000);
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--casual") {
+            o.autoplay = o.casual = true;
         } else if (arg == "--seed") {
             if (auto v = cl.Integer(arg, 0, INT32_MAX)) o.seed = static_cast<std::int32_t>(*v);
             o.seedGiven = true;
@@ -283,8 +290,9 @@ int RunSim(SimOptions& options) {
     int code = 0;
     {
         RunReport report(host->GetRuntime());
-        std::optional<Autoplayer> autoplayer;
-        if (options.autoplay) autoplayer.emplace(host->GetRuntime(), options.seed);
+        std::unique_ptr<Autoplayer> autoplayer;
+        if (options.casual) autoplayer = std::make_unique<CasualPlayer>(host->GetRuntime(), options.seed);
+        else if (options.autoplay) autoplayer = std::make_unique<Autoplayer>(host->GetRuntime(), options.seed);
         CaptureProgress progress(options.render, frames);
         ScreenClicker startClicker;
         bool startReached = false;

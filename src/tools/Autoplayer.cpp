@@ -47,7 +47,6 @@ constexpr float kWallSlope = 1.6f;  // metres along the track per metre across
 constexpr float kWallShortest = 2.0f;
 constexpr float kPointerStep = 0.3f;  // metres the pointer moves a frame (one wall piece)
 constexpr long long kFramesBetweenStrokes = 30;
-constexpr int kStrokesPerChoice = 2;
 constexpr float kBlockLongest = 20.0f;  // longer solid boxes are the track's sides
 
 float GateWorth(const Gate& gate, int crowd) {
@@ -190,10 +189,24 @@ float LaneWorth(const std::vector<const Element*>& choice, float x) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(Runtime& runtime, std::int32_t seed)
+Autoplayer::Autoplayer(Runtime& runtime, std::int32_t seed) : Autoplayer(runtime, seed, Flaws{}) {}
+
+Autoplayer::Autoplayer(Runtime& runtime, std::int32_t seed, const Flaws& flaws)
     : runtime_(runtime),
       random_(seed),
+      flaws_(flaws),
+      noticeAt_(flaws.noticeFarthest),
       subscription_(RunJournal::Subscribe([this](const JournalEntry& e) { Take(e); })) {}
+
+// A flawless player draws no numbers for its flaws, so its runs stay as they were.
+bool Autoplayer::Flawless() const {
+    return flaws_.noticeNearest >= flaws_.noticeFarthest && flaws_.shortestStroke >= 1.0f &&
+           flaws_.wrongSideChance <= 0.0f;
+}
+
+void Autoplayer::DrawNotice() {
+    noticeAt_ = Flawless() ? flaws_.noticeFarthest : random_.Range(flaws_.noticeNearest, flaws_.noticeFarthest);
+}
 
 void Autoplayer::Want(std::string name, long long fromFrame) {
     wanted_ = std::move(name);
@@ -207,6 +220,7 @@ void Autoplayer::Take(const JournalEntry& entry) {
         playing_ = false;  // a stroke still held is released on the next feed
         decided_.clear();
         strokesFor_.clear();
+        strokesDrawn_ = 0;
     } else if (entry.kind == "event") {
         const std::string& name = entry.data.at("name").get_ref<const std::string&>();
         if (name == EventManager::OnGameStart.Name()) playing_ = true;
@@ -258,11 +272,13 @@ void Autoplayer::Steer() {
     if (ahead.empty()) return;
     std::stable_sort(ahead.begin(), ahead.end(), [](const Element* a, const Element* b) { return a->z < b->z; });
     const float nearest = ahead.front()->z;
+    if (nearest > at.z + noticeAt_) return;  // not seen yet
     std::vector<const Element*> choice;
     for (const Element* e : ahead)
         if (e->z <= nearest + kSameChoice) choice.push_back(e);
     auto settle = [&] {
         for (const Element* e : choice) decided_.push_back(e->object);
+        DrawNotice();
     };
     if (nearest < at.z + kNearestToSteerFor) return settle();  // too close to turn for
 
@@ -280,8 +296,11 @@ void Autoplayer::Steer() {
         }
     }
     // A second stroke mends a turn that fell short or went too far.
-    if (best <= here + 0.5f || StrokesFor(*ahead.front()->object.Get()) >= kStrokesPerChoice) return settle();
+    if (best <= here + 0.5f || StrokesFor(*ahead.front()->object.Get()) >= flaws_.strokesPerChoice) return settle();
+    if (flaws_.strokesPerLevel >= 0 && strokesDrawn_ >= flaws_.strokesPerLevel) return settle();
     strokesFor_.push_back(ahead.front()->object);
+    ++strokesDrawn_;
+    if (!Flawless() && random_.Value() < flaws_.wrongSideChance) bestX = at.x - (bestX - at.x);
     PlanStroke(at.x, bestX, at.z, nearest);
 }
 
@@ -289,7 +308,8 @@ void Autoplayer::PlanStroke(float fromX, float toX, float crowdZ, float beforeZ)
     // To go left the wall lies ahead on the right, slanted across the path, and the other way round.
     const float side = toX < fromX ? 1.0f : -1.0f;
     const float startX = std::clamp(fromX + side * kWallBeside, -kLaneLimit - 1.0f, kLaneLimit + 1.0f);
-    const float endX = std::clamp(toX + side * kWallPast, -kLaneLimit - 1.0f, kLaneLimit + 1.0f);
+    float endX = std::clamp(toX + side * kWallPast, -kLaneLimit - 1.0f, kLaneLimit + 1.0f);
+    if (!Flawless()) endX = startX + (endX - startX) * random_.Range(flaws_.shortestStroke, 1.0f);
     const float startZ = crowdZ + random_.Range(2.5f, 3.5f);
     const float endZ =
         std::max(startZ + kWallShortest, std::min(startZ + kWallSlope * std::abs(endX - startX), beforeZ - 1.0f));

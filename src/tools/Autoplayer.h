@@ -26,8 +26,19 @@ class SceneObject;
 // to turn the crowd there. Listens to the run journal from construction.
 class Autoplayer {
 public:
+    // How a less careful player falls short of the autoplayer; the defaults are none.
+    struct Flaws {
+        int strokesPerLevel = -1;               // strokes drawn in a level before it stops; below 0 no limit
+        int strokesPerChoice = 2;               // strokes for one choice (the second mends the first)
+        float noticeNearest = 16.0f;            // how near ahead a choice is seen, drawn between these
+        float noticeFarthest = 16.0f;           //   for each choice (nearer: a later, steeper turn)
+        float shortestStroke = 1.0f;            // share of the planned stroke drawn, at least this
+        float wrongSideChance = 0.0f;           // chance a stroke turns the crowd the other way
+    };
+
     // The seed picks among lanes of equal worth and varies where strokes start.
     explicit Autoplayer(Runtime& runtime, std::int32_t seed = 1);
+    Autoplayer(Runtime& runtime, std::int32_t seed, const Flaws& flaws);
     Autoplayer(const Autoplayer&) = delete;
     Autoplayer& operator=(const Autoplayer&) = delete;
 
@@ -54,8 +65,14 @@ private:
     bool Decided(const SceneObject& object) const;
     int StrokesFor(const SceneObject& object) const;
 
+    bool Flawless() const;
+    void DrawNotice();
+
     Runtime& runtime_;
     Random random_;
+    Flaws flaws_;
+    float noticeAt_ = 16.0f;  // how near the next choice must come before it is weighed
+    int strokesDrawn_ = 0;    // in this level
     ScreenClicker clicker_;
     std::string wanted_;  // the element to click next; empty for none
     long long wantedFrom_ = 0;

@@ -101,16 +101,18 @@ json SummaryOfRuns(const std::vector<const RunOutcome*>& runs) {
                 {"meanLost", std::move(meanLost)}};
 }
 
-json LevelSummary(int level, const std::vector<const RunOutcome*>& autoplayed,
-                  const std::vector<const RunOutcome*>& withoutDrawing) {
-    return json{
-        {"level", level}, {"autoplay", SummaryOfRuns(autoplayed)}, {"noDrawing", SummaryOfRuns(withoutDrawing)}};
+json LevelSummary(int level, const PlayedRuns& runs) {
+    return json{{"level", level},
+                {"autoplay", SummaryOfRuns(runs.autoplayed)},
+                {"casual", SummaryOfRuns(runs.casual)},
+                {"noDrawing", SummaryOfRuns(runs.withoutDrawing)}};
 }
 
-json SceneSummary(const std::string& scene, const std::vector<const RunOutcome*>& autoplayed,
-                  const std::vector<const RunOutcome*>& withoutDrawing) {
-    return json{
-        {"scene", scene}, {"autoplay", SummaryOfRuns(autoplayed)}, {"noDrawing", SummaryOfRuns(withoutDrawing)}};
+json SceneSummary(const std::string& scene, const PlayedRuns& runs) {
+    return json{{"scene", scene},
+                {"autoplay", SummaryOfRuns(runs.autoplayed)},
+                {"casual", SummaryOfRuns(runs.casual)},
+                {"noDrawing", SummaryOfRuns(runs.withoutDrawing)}};
 }
 
 }  // namespace herd

@@ -39,11 +39,14 @@ double SecondsToResult(const nlohmann::json& report);
 // see LostByCause), the means over the completed runs.
 nlohmann::json SummaryOfRuns(const std::vector<const RunOutcome*>& runs);
 
-// One level's row of the table: {level, autoplay, noDrawing}.
-nlohmann::json LevelSummary(int level, const std::vector<const RunOutcome*>& autoplayed,
-                            const std::vector<const RunOutcome*>& withoutDrawing);
-// The same for a scene file outside the build: {scene, autoplay, noDrawing}.
-nlohmann::json SceneSummary(const std::string& scene, const std::vector<const RunOutcome*>& autoplayed,
-                            const std::vector<const RunOutcome*>& withoutDrawing);
+// The runs of one level or scene file by way of playing.
+struct PlayedRuns {
+    std::vector<const RunOutcome*> autoplayed, casual, withoutDrawing;
+};
+
+// One level's row of the table: {level, autoplay, casual, noDrawing}.
+nlohmann::json LevelSummary(int level, const PlayedRuns& runs);
+// The same for a scene file outside the build: {scene, autoplay, casual, noDrawing}.
+nlohmann::json SceneSummary(const std::string& scene, const PlayedRuns& runs);
 
 }  // namespace herd

@@ -22,6 +22,7 @@ TEST(BalanceCommand, PrintsTheTableAndWritesItsFiguresAsJson) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("win rate"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\n1      autoplay "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n1      casual "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\n1      no lines "), std::string::npos) << run.output;
 
     const json report = ReadJson(file);
@@ -29,7 +30,7 @@ TEST(BalanceCommand, PrintsTheTableAndWritesItsFiguresAsJson) {
     ASSERT_EQ(report["levels"].size(), 1u);
     const json& level = report["levels"][0];
     EXPECT_EQ(level["level"], 1);
-    for (const char* way : {"autoplay", "noDrawing"}) {
+    for (const char* way : {"autoplay", "casual", "noDrawing"}) {
         SCOPED_TRACE(way);
         const json& s = level[way];
         EXPECT_EQ(s["runs"], 2);

@@ -101,17 +101,20 @@ TEST(BalanceStatistics, NoCompletedRunGivesZeroFiguresNotADivisionByZero) {
     }
 }
 
-TEST(BalanceStatistics, ALevelsRowHoldsBothWaysOfPlaying) {
+TEST(BalanceStatistics, ALevelsRowHoldsEveryWayOfPlaying) {
     const RunOutcome won = WonRun(), lost = LostRun();
-    const json row = LevelSummary(4, {&won}, {&lost});
+    const json row = LevelSummary(4, {{&won}, {&won, &lost}, {&lost}});
     EXPECT_EQ(row["level"], 4);
     EXPECT_EQ(row["autoplay"], SummaryOfRuns({&won}));
+    EXPECT_EQ(row["casual"], SummaryOfRuns({&won, &lost}));
     EXPECT_EQ(row["noDrawing"], SummaryOfRuns({&lost}));
     EXPECT_EQ(row["autoplay"]["wins"], 1);
+    EXPECT_DOUBLE_EQ(row["casual"]["winRate"].get<double>(), 0.5);
     EXPECT_EQ(row["noDrawing"]["wins"], 0);
-    const json scene = SceneSummary("my_level.json", {&won}, {&lost});
+    const json scene = SceneSummary("my_level.json", {{&won}, {&won, &lost}, {&lost}});
     EXPECT_EQ(scene["scene"], "my_level.json");
     EXPECT_EQ(scene["autoplay"], row["autoplay"]);
+    EXPECT_EQ(scene["casual"], row["casual"]);
     EXPECT_EQ(scene["noDrawing"], row["noDrawing"]);
 }
 
