@@ -72,7 +72,7 @@ TEST(AutoplayerDrawing, WinsLevelOneFromItsFirstFrame) {
 // crowd nobody steers loses each from the third on (the first two teach).
 TEST(AutoplayerDrawing, WinsEveryCampaignLevelAndFromTheThirdOnTheyAreLostWithoutDrawing) {
     const int levels = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
-    ASSERT_GE(levels, 12);
+    ASSERT_GE(levels, 20);
     for (int n = 1; n <= levels; ++n) {
         const std::string level = "Level" + std::to_string(n);
         SCOPED_TRACE(level);
@@ -98,12 +98,41 @@ std::string FileText(const fs::path& file) {
 }
 
 TEST(AutoplayerDrawing, ASeedRepeatsTheRunByteForByte) {
-    TempDir first, second;
-    const std::string play = "--autoplay --seed 7";
-    const json report = RunSample("gate_choice.json", play, "--seconds 8", first);
-    RunSample("gate_choice.json", play, "--seconds 8", second);
-    ASSERT_FALSE(report["walls"].empty()) << "a run with strokes in it";
-    EXPECT_EQ(FileText(first.Path() / "r.json"), FileText(second.Path() / "r.json"));
+    for (const char* play : {"--autoplay --seed 7", "--casual --seed 7"}) {
+        SCOPED_TRACE(play);
+        TempDir first, second;
+        const json report = RunSample("gate_choice.json", play, "--seconds 8", first);
+        RunSample("gate_choice.json", play, "--seconds 8", second);
+        ASSERT_FALSE(report["walls"].empty()) << "a run with strokes in it";
+        EXPECT_EQ(FileText(first.Path() / "r.json"), FileText(second.Path() / "r.json"));
+    }
+}
+
+// The casual player draws through the pointer as the autoplayer does, but a few strokes
+// a level and not the same ones: on a long level it draws fewer pieces of wall.
+TEST(AutoplayerDrawing, TheCasualPlayerDrawsAFewStrokesALevel) {
+    const fs::path scene = AssetsDir() / "scenes" / "Level17.json";
+    auto played = [&](const std::string& play) {
+        TempDir dir;
+        const fs::path report = dir.Path() / "r.json";
+        RunResult run = RunHerdline("sim --scene " + scene.string() + " " + play + " --stop-on-result --data-dir " +
+                                    dir.Path().string() + " --report " + report.string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return ReadJson(report);
+    };
+    const json careful = played("--autoplay --seed 2"), casual = played("--casual --seed 2");
+    ASSERT_FALSE(casual["walls"].empty()) << "the casual player draws";
+    EXPECT_LT(casual["walls"].size(), careful["walls"].size());
+    // A stroke lays a piece about every frame; a pause between pieces starts the next stroke.
+    int strokes = 0;
+    long long last = -100;
+    for (const json& piece : casual["walls"]) {
+        if (!piece.contains("position")) continue;  // a piece's end
+        const long long frame = piece["frame"].get<long long>();
+        strokes += frame > last + 5;
+        last = frame;
+    }
+    EXPECT_LE(strokes, 4) << "a few strokes a level";
 }
 
 }  // namespace
