@@ -147,7 +147,8 @@ TEST_F(ValidateCommandTest, AnAssetsFolderIsCheckedWithItsProjectFile) {
     EXPECT_EQ(run.exitCode, 1) << run.output;
     const std::vector<std::string> lines = OutputLines(run.output);
     ASSERT_EQ(lines.size(), 2u) << run.output;
-    EXPECT_EQ(lines[0], (assets / "project.json").string() + ": scenes[14]: " + (assets / "scenes/Gone.json").string() +
+    const std::string gone = "scenes[" + std::to_string(project["scenes"].size() - 1) + "]";
+    EXPECT_EQ(lines[0], (assets / "project.json").string() + ": " + gone + ": " + (assets / "scenes/Gone.json").string() +
                             ": cannot be read: No such file or directory");
     std::string summary = OutputLines(sound.output).back();  // "N files checked, 0 problems"
     summary.replace(summary.find("0 problems"), std::string("0 problems").size(), "1 problem");
