@@ -142,7 +142,7 @@ TEST(BalanceCommand, AFailedRunIsOneLineWithItsCauseAndLeavesNoScratchFolder) {
                   std::string::npos)
             << line;
     }
-    EXPECT_EQ(failed, 2) << run.output;
+    EXPECT_EQ(failed, 3) << run.output;  // autoplay, casual, no lines
     EXPECT_TRUE(fs::is_empty(tmp)) << "the scratch folder is gone";
 }
 
