@@ -1,11 +1,13 @@
 #include "level/EndLevelEndCollider.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/ConstantContainer.h"
 #include "core/Crowd.h"
 #include "core/GameManager.h"
 #include "platform/physics/Collider.h"
+#include "platform/runtime/Runtime.h"
 #include "platform/scene/SceneObject.h"
 
 namespace herd {
@@ -33,6 +35,24 @@ void EndLevelEndCollider::OnFrame() {
         SceneObject* carrier = held.Get();
         if (carrier && carrier->ChildCount() > 0) crowd->RemoveFromCrowd(*carrier->Child(0));
     }
+    GiveUpStalledPersons(*crowd);
+}
+
+void EndLevelEndCollider::GiveUpStalledPersons(Crowd& crowd) {
+    float farthest = -std::numeric_limits<float>::infinity();
+    for (const Handle<SceneObject>& person : crowd.PersonList())
+        if (const SceneObject* p = person.Get()) farthest = std::max(farthest, p->GetTransform().Position().z);
+    const int size = crowd.CrowdSize();
+    if (size != lastSize || farthest > farthestZ + kStallDistance) {
+        lastSize = size;
+        farthestZ = farthest;
+        stalledFor = 0.0f;
+        return;
+    }
+    stalledFor += GetRuntime() ? GetRuntime()->GetTime().FrameDelta() : 0.0f;
+    if (stalledFor < kStallSeconds || size == 0) return;
+    for (const Handle<SceneObject>& person : std::vector(crowd.PersonList()))
+        if (SceneObject* p = person.Get()) crowd.RemoveFromCrowd(*p);
 }
 
 }  // namespace herd

@@ -5,6 +5,7 @@
 
 #include "core/EventManager.h"
 #include "level/EndLevelFixture.h"
+#include "support/RunHerdline.h"
 #include "support/TestGame.h"
 
 namespace herd::test {
@@ -33,6 +34,20 @@ TEST(LevelEndArrivals, EveryArrivalEndsTheLevel) {
         }
     }
     EXPECT_TRUE(stuck.empty()) << ::testing::PrintToString(stuck);
+}
+
+// A person the closing piece never sees holds the run open too: in this level-17 run
+// one is pressed against a block already used and one was knocked beside the track;
+// once the crowd has made no way for a while, they are given up and the level is won.
+TEST(LevelEndArrivals, PersonsThatCanReachNothingAreGivenUp) {
+    TempDir dir;
+    const auto report = dir.Path() / "report.json";
+    RunResult run = RunHerdline("sim --level 17 --autoplay --seed 8 --stop-on-result --frames 6000 --data-dir " +
+                                dir.Path().string() + " --report " + report.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const json r = ReadJson(report);
+    EXPECT_EQ(r["result"], "won");
+    EXPECT_LT(r["frames"].get<int>(), 4000) << "about 3 s after the crowd's last way made, not at the frame bound";
 }
 
 }  // namespace
