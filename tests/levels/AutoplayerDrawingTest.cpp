@@ -1,5 +1,6 @@
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,27 +71,38 @@ TEST(AutoplayerDrawing, WinsLevelOneFromItsFirstFrame) {
 
 // Every level of the campaign: the autoplayer wins each with its default seed, and a
 // crowd nobody steers loses each from the third on (the first two teach).
-TEST(AutoplayerDrawing, WinsEveryCampaignLevelAndFromTheThirdOnTheyAreLostWithoutDrawing) {
-    const int levels = static_cast<int>(ReadJson(AssetsDir() / "project.json")["scenes"].size()) - 2;
-    ASSERT_GE(levels, 20);
-    for (int n = 1; n <= levels; ++n) {
-        const std::string level = "Level" + std::to_string(n);
-        SCOPED_TRACE(level);
-        TempDir dir;
-        const fs::path scene = AssetsDir() / "scenes" / (level + ".json");
-        auto result = [&](const std::string& play) {
-            const fs::path report = dir.Path() / "r.json";
-            RunResult run = RunHerdline("sim --scene " + scene.string() + " " + play + " --stop-on-result --data-dir " +
-                                        dir.Path().string() + " --report " + report.string());
-            EXPECT_EQ(run.exitCode, 0) << run.output;
-            return ReadJson(report)["result"].get<std::string>();
-        };
-        EXPECT_EQ(result("--autoplay"), "won");
-        if (n >= 3) {
-            EXPECT_EQ(result("--start-game-at 1"), "lost");
-        }
+// The campaign's levels by number (1 = the build list's first level, after logo and loading):
+// one test case each, so the runs spread over the test jobs.
+std::vector<int> CampaignLevelNumbers() {
+    std::vector<int> numbers;
+    const int levels = static_cast<int>(GameProject().BuildList().size()) - 2;
+    for (int n = 1; n <= levels; ++n) numbers.push_back(n);
+    return numbers;
+}
+
+TEST(AutoplayerDrawing, TheCampaignHasTwentyLevels) { EXPECT_GE(CampaignLevelNumbers().size(), 20u); }
+
+class AutoplayerDrawingLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayerDrawingLevel, WinsAndFromTheThirdOnIsLostWithoutDrawing) {
+    const int n = GetParam();
+    TempDir dir;
+    const fs::path scene = GameProject().BuildList()[static_cast<std::size_t>(n) + 1].file;
+    auto result = [&](const std::string& play) {
+        const fs::path report = dir.Path() / "r.json";
+        RunResult run = RunHerdline("sim --scene " + scene.string() + " " + play + " --stop-on-result --data-dir " +
+                                    dir.Path().string() + " --report " + report.string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return ReadJson(report)["result"].get<std::string>();
+    };
+    EXPECT_EQ(result("--autoplay"), "won");
+    if (n >= 3) {
+        EXPECT_EQ(result("--start-game-at 1"), "lost");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryCampaignLevel, AutoplayerDrawingLevel, ::testing::ValuesIn(CampaignLevelNumbers()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 std::string FileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
