@@ -51,6 +51,8 @@ struct MaterialRef {
 
     bool IsSet() const { return material != nullptr; }
     Material* operator->() const { return material.get(); }
+    // The same shared material.
+    friend bool operator==(const MaterialRef&, const MaterialRef&) = default;
 };
 
 template <>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <functional>
 #include <string>
@@ -105,6 +107,13 @@ struct FieldDesc {
     std::optional<NumberRange> range;                    // Int, Float, Vec2, Vec3 (each coordinate)
     std::function<SceneObject*(const Component&)> referencedObject;  // ObjectRef, ComponentRef: the target's object
     std::vector<ComponentCheck> checks;                  // scene checks of this field, reported as Type.field
+    // Value kinds: copies the member from one component of the type to another, exactly
+    // (a template copy takes its values this way); empty for references, which point into
+    // their own tree and are re-pointed, and for values that cannot be copied.
+    std::function<void(const Component& from, Component& to)> copy;
+    // Value kinds: whether two components of the type hold the same value (bit for bit for
+    // numbers); empty where the value type has no equality.
+    std::function<bool(const Component& a, const Component& b)> same;
 };
 
 // Whether a reference, reference list or template member names something (other kinds: true).
@@ -122,6 +131,22 @@ template <class T>
 struct IsHandle<Handle<T>> : std::true_type {
     using Target = T;
 };
+
+// std::vector claims == for any element; ask the element.
+template <class M>
+struct HasEquality : std::bool_constant<std::equality_comparable<M>> {};
+template <class E, class A>
+struct HasEquality<std::vector<E, A>> : HasEquality<E> {};
+
+// Numbers compare by their bits (so -0 differs from 0 and a NaN equals itself), the rest by ==.
+template <class M>
+bool SameValue(const M& a, const M& b) {
+    if constexpr (std::is_same_v<M, float> || std::is_same_v<M, glm::vec2> || std::is_same_v<M, glm::vec3> ||
+                  std::is_same_v<M, Color>)
+        return std::memcmp(&a, &b, sizeof(M)) == 0;
+    else
+        return a == b;
+}
 
 template <class T>
 concept HasCustomField = requires { CustomField<T>::Parser(); };
@@ -174,6 +199,17 @@ public:
             d.customTypeName = CustomField<M>::name;
         } else {
             static_assert(sizeof(M) == 0, "this member type cannot be an editor-set field");
+        }
+        if constexpr (!std::is_same_v<M, Handle<SceneObject>> && !std::is_same_v<M, std::vector<Handle<SceneObject>>> &&
+                      !IsHandle<M>::value) {
+            if constexpr (std::is_copy_assignable_v<M>)
+                d.copy = [member](const Component& from, Component& to) {
+                    static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+                };
+            if constexpr (HasEquality<M>::value)
+                d.same = [member](const Component& a, const Component& b) {
+                    return SameValue(static_cast<const T&>(a).*member, static_cast<const T&>(b).*member);
+                };
         }
         fields_.push_back(std::move(d));
         return *this;

@@ -13,6 +13,7 @@
 #include "platform/data/Project.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/TemplateCopy.h"
 
 namespace herd {
 
@@ -112,6 +113,8 @@ struct SceneLoader::Context {
     std::vector<PendingReference> references;
     std::vector<std::string> templateStack;
     std::vector<PendingObjectUse> objectUses = {};
+    std::vector<Component*>* attachOrder = nullptr;  // when set, every component attached, in order
+    bool namedObjectsInValues = false;                // a custom value named an object by path
     int depth = 0;  // of the object being built, below the scene's roots (or the built template's root)
     bool reportedTooDeep = false;
     bool overBudget = false;  // the scene holds all the objects it may: nothing more is built
@@ -424,6 +427,7 @@ void SceneLoader::Context::AddComponents(const json& list, SceneObject& object, 
             continue;
         }
         Component& component = object.Attach(componentType->make());
+        if (attachOrder) attachOrder->push_back(&component);
         ApplyFields(entry, component, *componentType, file, base);
     }
 }
@@ -587,6 +591,7 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
             FieldContext context{scene.GetProject()};
             context.referToObject = [this, base, where](const std::string& path,
                                                         std::function<void(SceneObject&)> assign) {
+                namedObjectsInValues = true;
                 objectUses.push_back({path, base, where, std::move(assign)});
             };
             return field.parse(member, value, context);
@@ -704,14 +709,51 @@ bool SceneLoader::BuildTemplateFile(const json& doc, const std::string& fileName
     return errors.size() == before;
 }
 
+const TemplateCopy* SceneLoader::CopySource(std::string_view templateName) {
+    if (auto it = copies_.find(templateName); it != copies_.end()) return it->second.copy.get();
+    auto built = std::make_unique<Scene>("template " + std::string(templateName), project_);
+    built->SetRegistry(&registry_);
+    std::vector<std::string> errors;
+    std::vector<Component*> attached;
+    Context ctx{*this, *built, errors, {}, {}};
+    ctx.attachOrder = &attached;
+    // Its hooks never run: it is only read.
+    built->SuspendHooks();
+    SceneObject* root = nullptr;
+    Guarded(TemplateFile(templateName), *built, errors, [&] {
+        root = ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), nullptr,
+                               nullptr, "");
+        ctx.ResolveReferences();
+    });
+    std::unique_ptr<TemplateCopy> copy;
+    std::string why;
+    // Objects named inside custom values are assigned by closures the copy cannot re-point.
+    if (errors.empty() && root && !ctx.namedObjectsInValues)
+        copy = TemplateCopy::Make(std::move(built), *root, std::move(attached), registry_, why);
+    CopyEntry& entry = copies_[std::string(templateName)];
+    entry.copy = std::move(copy);
+    entry.file = TemplateFile(templateName);
+    return entry.copy.get();
+}
+
 SceneObject* SceneLoader::Instantiate(Scene& scene, std::string_view templateName, const glm::vec3& position,
                                       const std::optional<glm::quat>& rotation, SceneObject* parent) {
     std::vector<std::string> errors;
     Context ctx{*this, scene, errors, {}, {}};
     for (SceneObject* p = parent; p; p = p->Parent()) ++ctx.depth;
+    // A copy of the built template when it makes the same tree; the loader's own reading
+    // otherwise, and wherever that reading reports a problem (too deep, too many objects).
+    const TemplateCopy* source = &scene.GetProject() == &project_ ? CopySource(templateName) : nullptr;
+    if (source && (ctx.depth + source->Depth() >= kMaxObjectDepth ||
+                   scene.ObjectCount() + ObjectsMadeBy(templateName) > kMaxSceneObjects))
+        source = nullptr;
     scene.SuspendHooks();
     SceneObject* root = nullptr;
-    Guarded(TemplateFile(templateName), scene, errors, [&] {
+    Guarded(source ? copies_.find(templateName)->second.file : TemplateFile(templateName), scene, errors, [&] {
+        if (source) {
+            root = &source->CopyInto(scene, parent);
+            return;
+        }
         root = ctx.BuildObject(json{{"template", std::string(templateName)}}, TemplateFile(templateName), parent,
                                nullptr, parent ? parent->Path() : std::string());
         ctx.ResolveReferences();

@@ -19,6 +19,7 @@ class Project;
 class ComponentRegistry;
 class Scene;
 class SceneObject;
+class TemplateCopy;
 
 // Builds scene objects from scene and template files (JSON). Every problem in the
 // data becomes one line naming the file, the object path and the field; a scene
@@ -42,6 +43,10 @@ public:
     // a rotation the copy keeps the one its template file gives its root.
     SceneObject* Instantiate(Scene& scene, std::string_view templateName, const glm::vec3& position,
                              const std::optional<glm::quat>& rotation, SceneObject* parent);
+
+    // The template built once, to copy from; null when it does not build or its tree
+    // cannot be copied faithfully (Instantiate then reads the template each time).
+    const TemplateCopy* CopySource(std::string_view templateName);
 
     // Builds a template into `scene` without running hooks (for checking it).
     bool BuildTemplate(std::string_view templateName, Scene& scene, std::vector<std::string>& errors);
@@ -84,6 +89,11 @@ private:
     const ComponentRegistry& registry_;
     std::map<std::string, nlohmann::json, std::less<>> templates_;
     std::map<std::string, ObjectCount, std::less<>> counts_;
+    struct CopyEntry {
+        std::unique_ptr<TemplateCopy> copy;
+        std::string file;  // TemplateFile's answer, kept: making the path costs more than a small copy
+    };
+    std::map<std::string, CopyEntry, std::less<>> copies_;
     // Given back when memory runs out while building: what the teardown of a half-built
     // scene needs (it allocates). Never written, so it takes no real memory.
     static constexpr std::size_t kReserveBytes = 32u << 20;

@@ -26,6 +26,13 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkWorldDirty();
 }
 
+void Transform::CopyLocalPlacement(const Transform& from) {
+    localPosition_ = from.localPosition_;
+    localRotation_ = from.localRotation_;
+    localScale_ = from.localScale_;
+    MarkWorldDirty();
+}
+
 const glm::mat4& Transform::LocalToWorld() const {
     if (worldDirty_) {
         // translate * rotate * scale written out: the same values without two matrix products.

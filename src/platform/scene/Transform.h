@@ -26,6 +26,9 @@ public:
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
+    // Takes another transform's local placement bit for bit (a rotation set through
+    // SetLocalRotation is normalised once more, which may move its last bits).
+    void CopyLocalPlacement(const Transform& from);
 
     glm::vec3 Position() const;
     glm::quat Rotation() const;
