@@ -12,6 +12,17 @@ namespace {
 constexpr float kSqrt2 = 1.4142135f;
 constexpr float kPi = 3.1415927f;
 
+// The 5 x 5 cells around a candidate's (a cell is radius / sqrt 2 wide, so no closer
+// point lies farther out), by distance from it.
+struct CellOffset {
+    int x, y;
+};
+constexpr CellOffset kNeighbourCells[] = {
+    {0, 0},   {1, 0},   {-1, 0}, {0, 1},  {0, -1}, {1, 1},   {1, -1}, {-1, 1}, {-1, -1},
+    {2, 0},   {-2, 0},  {0, 2},  {0, -2}, {2, 1},  {2, -1},  {-2, 1}, {-2, -1}, {1, 2},
+    {1, -2},  {-1, 2},  {-1, -2}, {2, 2}, {2, -2}, {-2, 2},  {-2, -2},
+};
+
 // The part of the region a point can lie in: the rectangle, cut to the square around
 // the acceptance disc, and then, centred, to what the grid bound can hold.
 struct Window {
@@ -132,17 +143,20 @@ bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize
     const int cellY = grid.Row(candidate);
     // Its square would vanish in a float.
     const bool tinyRadius = radius * radius < std::numeric_limits<float>::min();
-    const int fromX = std::max(0, cellX - 2), toX = std::min(cellX + 2, grid.columns - 1);
-    const int fromY = std::max(0, cellY - 2), toY = std::min(cellY + 2, grid.rows - 1);
-    for (int x = fromX; x <= toX; ++x) {
-        for (int y = fromY; y <= toY; ++y) {
-            const int entry = grid.At(x, y);
-            if (entry == 0) continue;
-            const glm::vec2 d = candidate - points[static_cast<std::size_t>(entry - 1)];
-            if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
-                           : glm::dot(d, d) < radius * radius)
-                return false;
-        }
+    const float radiusSquared = radius * radius;
+    const int* cells = grid.cells.data();
+    const glm::vec2* accepted = points.data();
+    // Nearest cells first: most candidates are refused, and a refusing point is almost
+    // always in the candidate's own cell or next to it. The answer is the same in any order.
+    for (const CellOffset& offset : kNeighbourCells) {
+        const int x = cellX + offset.x, y = cellY + offset.y;
+        if (x < 0 || y < 0 || x >= grid.columns || y >= grid.rows) continue;
+        const int entry = cells[static_cast<std::size_t>(y) * grid.columns + x];
+        if (entry == 0) continue;
+        const glm::vec2 d = candidate - accepted[entry - 1];
+        if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
+                       : glm::dot(d, d) < radiusSquared)
+            return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@ namespace herd {
 struct GateColors {
     std::vector<Color> gateColors;
     std::vector<Color> particleColors;
+    friend bool operator==(const GateColors&, const GateColors&) = default;
 };
 
 template <>

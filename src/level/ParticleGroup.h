@@ -17,6 +17,7 @@ struct ParticleGroup {
     // Which scene value filled the group: an instance's override replaces its
     // template's list, and the paths of the replaced value must not land in it.
     std::shared_ptr<const int> filledBy;
+    friend bool operator==(const ParticleGroup&, const ParticleGroup&) = default;
 };
 
 template <>

@@ -15,6 +15,7 @@ struct CurveKey {
     float outTangent = 0.0f;
     bool hasInTangent = false;
     bool hasOutTangent = false;
+    friend bool operator==(const CurveKey&, const CurveKey&) = default;
 };
 
 // A value over time: cubic Hermite segments between keys of increasing time,
@@ -30,6 +31,8 @@ public:
     // 0 for a curve without keys.
     float Evaluate(float t) const;
     const std::vector<CurveKey>& Keys() const { return keys_; }
+
+    friend bool operator==(const AnimationCurve&, const AnimationCurve&) = default;
 
 private:
     std::vector<CurveKey> keys_;

@@ -9,6 +9,7 @@ namespace herd {
 struct GradientKey {
     float time = 0.0f;
     Color color;
+    friend bool operator==(const GradientKey&, const GradientKey&) = default;
 };
 
 // Colours over 0..1, blended linearly channel by channel (alpha too) between keys
@@ -22,6 +23,8 @@ public:
     // White for a gradient without keys.
     Color Evaluate(float t) const;
     const std::vector<GradientKey>& Keys() const { return keys_; }
+
+    friend bool operator==(const Gradient&, const Gradient&) = default;
 
 private:
     std::vector<GradientKey> keys_;

@@ -39,6 +39,7 @@ struct LayerMask {
 struct TemplateRef {
     std::string name;
     bool IsSet() const { return !name.empty(); }
+    friend bool operator==(const TemplateRef&, const TemplateRef&) = default;
 };
 
 // Name/value pairs of an enumeration as scene files spell it. A type opts in by

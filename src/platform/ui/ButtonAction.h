@@ -20,6 +20,7 @@ struct ButtonAction {
 
     // Does nothing once the object is gone.
     void Run() const;
+    friend bool operator==(const ButtonAction&, const ButtonAction&) = default;
 };
 
 template <>
