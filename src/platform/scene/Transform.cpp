@@ -125,8 +125,10 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::SiblingIndex() const {
     if (!parent_) return 0;
-    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-    return static_cast<int>(it - parent_->children_.begin());
+    // From the back: a child asks as it is made (a pool's thousandth copy), when it is last.
+    const auto& siblings = parent_->children_;
+    auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    return it == siblings.rend() ? static_cast<int>(siblings.size()) : static_cast<int>(siblings.rend() - it) - 1;
 }
 
 bool Transform::IsDescendantOf(const Transform& other) const {
@@ -166,7 +168,9 @@ void Transform::MarkWorldDirty() {
 void Transform::Detach() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    // A child is listed once. Searched from the front: a pool hands out its objects in the
+    // order it made them, so each leaves from the front of a list of thousands.
+    if (auto it = std::find(siblings.begin(), siblings.end(), this); it != siblings.end()) siblings.erase(it);
     parent_ = nullptr;
 }
 

@@ -30,6 +30,23 @@ protected:
     }
 };
 
+// Children keep their order as others leave from the front, the middle and the back, and
+// each knows its place among them.
+TEST_F(TransformTest, SiblingIndicesFollowTheChildOrderAsChildrenLeave) {
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 6; ++i) kids.push_back(&scene.CreateObject("Kid" + std::to_string(i), &parent.Owner()).GetTransform());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(kids[static_cast<std::size_t>(i)]->SiblingIndex(), i);
+    EXPECT_EQ(parent.SiblingIndex(), 0);  // a root
+    for (int leaving : {0, 3, 5}) ASSERT_TRUE(kids[static_cast<std::size_t>(leaving)]->SetParent(&child, false));
+    const std::vector<Transform*> left{kids[1], kids[2], kids[4]};
+    EXPECT_EQ(parent.Children(), left);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(left[static_cast<std::size_t>(i)]->SiblingIndex(), i);
+    ASSERT_EQ(child.ChildCount(), 3);
+    EXPECT_EQ(child.GetChild(0), kids[0]);
+    EXPECT_EQ(child.GetChild(2), kids[5]);
+    EXPECT_EQ(kids[5]->SiblingIndex(), 2);
+}
+
 TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOne) {
     ASSERT_TRUE(child.SetParent(&parent, /*keepWorldPlacement=*/true));
     ExpectNear(child.Position(), {1, 2, 3});
