@@ -262,6 +262,11 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
         if (batch.unlit) continue;  // text and flat signs throw no shadow
         // A person's shadow is a few texels: the far figure casts it for all of them.
         MeshKind kind = batch.mesh == MeshKind::Person ? MeshKind::PersonFar : batch.mesh;
+        // The figure is closed, so the faces turned from the sun lie behind its lit ones and
+        // never reach the map: skipped, they halve the triangles the rasteriser sets up.
+        if (kind == MeshKind::PersonFar) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
@@ -269,6 +274,8 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
                                 static_cast<GLsizei>(batch.instances.size()));
         Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.drawn = true;
     return true;
