@@ -81,11 +81,14 @@ bool SceneRenderer::Init(std::string& error) {
         Program* program;
         const char* name;
         const char* vertex;
-        const char* fragment;
+        std::string fragment;
     };
+    const std::string withShadowMap = "#define HERD_SHADOW_MAP\n";
     const Source sources[] = {
         {&meshOpaque_, "mesh", kMeshVertex, kMeshFragmentOpaque},
         {&meshTransparent_, "mesh (blended)", kMeshVertex, kMeshFragmentTransparent},
+        {&meshOpaqueShadowed_, "mesh (shadow map)", kMeshVertex, withShadowMap + kMeshFragmentOpaque},
+        {&meshTransparentShadowed_, "mesh (blended, shadow map)", kMeshVertex, withShadowMap + kMeshFragmentTransparent},
         {&depthOnly_, "shadow map", kMeshVertex, kDepthOnlyFragment},
         {&sky_, "sky", kFullScreenVertex, kSkyFragment},
         {&outline_, "outline", kFullScreenVertex, kOutlineFragment},
@@ -100,9 +103,6 @@ bool SceneRenderer::Init(std::string& error) {
     }
     if (!atlas_.Load(HERDLINE_FONT_FILE, error)) return false;
     instances_ = MakeBuffer();
-    litEverywhere_ = MakeShadowTexture(1);
-    const GLuint far = 0xFFFFFFFFu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
     BuildMeshes();
     BuildQuads();
     if (GLenum problem = glGetError(); problem != GL_NO_ERROR) {
@@ -283,10 +283,9 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
 
 void SceneRenderer::BindShadowMap(const Program& p) {
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.drawn ? shadowMap_.depth.Id() : litEverywhere_.Id());
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depth.Id());
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(Uniform(p, "uShadowMap"), kShadowUnit);
-    glUniform1i(Uniform(p, "uShadowOn"), shadowMap_.drawn ? 1 : 0);
     SetMatrix(p, "uShadowMatrix", shadowMap_.view.viewProjection);
     glUniform1f(Uniform(p, "uShadowTexel"), shadowMap_.view.texelSize);
 }
@@ -366,7 +365,8 @@ void SceneRenderer::DrawSky(const DrawList& list) {
 
 void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent) {
     if (batches.empty()) return;
-    const Program& p = transparent ? meshTransparent_ : meshOpaque_;
+    const Program& p = shadowMap_.drawn ? (transparent ? meshTransparentShadowed_ : meshOpaqueShadowed_)
+                                        : (transparent ? meshTransparent_ : meshOpaque_);
     glUseProgram(p.Id());
     SetMatrix(p, "uViewProjection", list.projection * list.view);
     glUniform3fv(Uniform(p, "uLightDirection"), 1, glm::value_ptr(list.lightDirection));
@@ -374,7 +374,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(list.ambient));
     glUniform1f(Uniform(p, "uShoulderHeight"), kShoulderHeight);
     glUniform1f(Uniform(p, "uHipHeight"), kHipHeight);
-    BindShadowMap(p);
+    if (shadowMap_.drawn) BindShadowMap(p);
     for (const MeshBatch& batch : batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
         // The person is closed, so its far side never shows: the rasteriser skips it.

@@ -58,6 +58,8 @@ void main() {
 // Shading, shared by the opaque and blended mesh programs. The shadow map is read
 // a little off the surface along its normal (more where the light grazes it), so a
 // lit face never shadows itself, and through four filtered taps for a soft edge.
+// Without a map the programs are built without its code: the software rasteriser runs
+// both sides of a branch, so a switch in a uniform would still pay for every tap.
 #define HERD_MESH_LIGHT                                                            \
     "in vec3 vNormal;\n"                                                           \
     "flat in vec4 vColor;\n"                                                       \
@@ -68,12 +70,12 @@ void main() {
     "uniform vec3 uLightColor;\n"                                                  \
     "uniform vec3 uAmbient;\n"                                                     \
     "uniform int uUnlit;\n"                                                        \
-    "uniform int uShadowOn;\n"                                                     \
+    "#ifdef HERD_SHADOW_MAP\n"                                                     \
     "uniform mat4 uShadowMatrix;\n"                                                \
     "uniform float uShadowTexel;\n"                                                \
     "uniform highp sampler2DShadow uShadowMap;\n"                                  \
     "float Sunlit(vec3 n, float facing) {\n"                                       \
-    "    if (uShadowOn == 0 || facing <= 0.0) return 1.0;\n"                        \
+    "    if (facing <= 0.0) return 1.0;\n"                                         \
     "    vec3 p = vWorld + n * uShadowTexel * (1.0 + 2.0 * (1.0 - facing));\n"     \
     "    vec4 s = uShadowMatrix * vec4(p, 1.0);\n"                                 \
     "    vec3 c = s.xyz / s.w * 0.5 + 0.5;\n"                                      \
@@ -85,6 +87,9 @@ void main() {
     "            sum += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 0.5) * 1.5 * texel, c.z));\n" \
     "    return sum * 0.25;\n"                                                     \
     "}\n"                                                                          \
+    "#else\n"                                                                      \
+    "float Sunlit(vec3 n, float facing) { return 1.0; }\n"                         \
+    "#endif\n"                                                                     \
     "vec3 Highlight(vec3 rgb) {\n"                                                 \
     "    if (vHighlight.w <= 0.0) return rgb;\n"                                   \
     "    float near = 1.0 - smoothstep(0.0, vHighlight.w, distance(vWorld.xz, vHighlight.xz));\n" \
