@@ -536,16 +536,17 @@ FrameImage SceneRenderer::ReadFrame() const {
     if (targets_.size.x <= 0) return image;
     image.width = targets_.size.x;
     image.height = targets_.size.y;
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(image.width) * image.height * 4);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.post.Id());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    image.rgba.resize(bottomUp.size());
+    // GL reads bottom row first: turned over in place, without a second frame-sized copy.
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&bottomUp[static_cast<std::size_t>(image.height - 1 - y) * row], row,
-                    &image.rgba[static_cast<std::size_t>(y) * row]);
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(&image.rgba[static_cast<std::size_t>(top) * row],
+                         &image.rgba[static_cast<std::size_t>(top) * row] + row,
+                         &image.rgba[static_cast<std::size_t>(bottom) * row]);
     return image;
 }
 
