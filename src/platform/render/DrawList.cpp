@@ -1,7 +1,9 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/render/Camera.h"
@@ -19,6 +21,15 @@ namespace herd {
 namespace {
 
 constexpr float kShadowRadius = 0.45f;
+// The limbs' largest turn at full swing, in radians.
+constexpr float kLimbSwing = 0.7f;
+
+// The cos and sin of the limbs' turn at a point of the run cycle: one angle per person,
+// which the vertex stage applies to every limb vertex.
+glm::vec2 LimbTurn(float phase, float swing) {
+    float angle = std::sin(glm::two_pi<float>() * phase) * swing * kLimbSwing;
+    return {std::cos(angle), std::sin(angle)};
+}
 
 glm::vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
 glm::vec4 Tint(Color a, Color b) { return ToVec(a) * ToVec(b); }
@@ -113,7 +124,7 @@ private:
         const Transform& t = person.GetTransform();
         glm::vec3 scale = glm::abs(t.LossyScale());
         AddMesh(PersonMeshAt(t.Position(), std::max({scale.x, scale.y, scale.z})), person,
-                {person.CyclePhase(), person.SwingAmount()});
+                LimbTurn(person.CyclePhase(), person.SwingAmount()));
         if (!person.blobShadow) return;
         list_.shadows.push_back(glm::vec4(t.Position(), kShadowRadius * std::max(scale.x, scale.z)));
     }

@@ -27,7 +27,7 @@ inline constexpr float kPersonFarDistance = 60.0f;
 struct MeshInstance {
     glm::mat4 model{1.0f};
     glm::vec4 color{1.0f};
-    glm::vec2 motion{0.0f};
+    glm::vec2 motion{1.0f, 0.0f};  // a person's limbs: cos and sin of their turn (1, 0: straight)
     glm::vec4 highlight{0.0f};
     glm::vec4 highlightColor{0.0f};
 };

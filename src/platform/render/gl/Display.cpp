@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 
 #include "platform/input/Pointer.h"
@@ -19,6 +23,19 @@ namespace {
 // process: unloading the GL driver while the process runs gains nothing, and a
 // driver unloaded early leaves its allocations unnamed in leak reports.
 std::string videoDriver;
+
+// The software rasteriser allocates and frees some 20 MB of vertex and bin memory every
+// frame. glibc hands freed memory at the top of the heap back to the system once more than
+// its trim threshold lies free, and that threshold follows the largest block freed so far:
+// below about 20 MB, every frame paid 5,000 page faults to fault the same memory in again,
+// so frames were 8 to 12 ms slower, and a larger shadow map made them faster. Fixed limits
+// keep a frame's working memory for the next frame.
+void KeepFrameMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
+}
 
 // Without these a desktop has nothing to show a window on; probing the drivers
 // anyway only prints their complaints.
@@ -97,6 +114,7 @@ Display::~Display() = default;
 std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::string& error) {
     auto state = std::make_unique<State>();
     state->headless = options.headless;
+    KeepFrameMemory();
     if (!StartVideo(options.headless, error)) return nullptr;
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options.headless && (driver == "offscreen" || driver == "dummy")) {

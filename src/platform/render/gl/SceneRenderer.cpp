@@ -81,11 +81,14 @@ bool SceneRenderer::Init(std::string& error) {
         Program* program;
         const char* name;
         const char* vertex;
-        const char* fragment;
+        std::string fragment;
     };
+    const std::string withShadowMap = "#define HERD_SHADOW_MAP\n";
     const Source sources[] = {
         {&meshOpaque_, "mesh", kMeshVertex, kMeshFragmentOpaque},
         {&meshTransparent_, "mesh (blended)", kMeshVertex, kMeshFragmentTransparent},
+        {&meshOpaqueShadowed_, "mesh (shadow map)", kMeshVertex, withShadowMap + kMeshFragmentOpaque},
+        {&meshTransparentShadowed_, "mesh (blended, shadow map)", kMeshVertex, withShadowMap + kMeshFragmentTransparent},
         {&depthOnly_, "shadow map", kMeshVertex, kDepthOnlyFragment},
         {&sky_, "sky", kFullScreenVertex, kSkyFragment},
         {&outline_, "outline", kFullScreenVertex, kOutlineFragment},
@@ -100,9 +103,6 @@ bool SceneRenderer::Init(std::string& error) {
     }
     if (!atlas_.Load(HERDLINE_FONT_FILE, error)) return false;
     instances_ = MakeBuffer();
-    litEverywhere_ = MakeShadowTexture(1);
-    const GLuint far = 0xFFFFFFFFu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
     BuildMeshes();
     BuildQuads();
     if (GLenum problem = glGetError(); problem != GL_NO_ERROR) {
@@ -262,6 +262,11 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
         if (batch.unlit) continue;  // text and flat signs throw no shadow
         // A person's shadow is a few texels: the far figure casts it for all of them.
         MeshKind kind = batch.mesh == MeshKind::Person ? MeshKind::PersonFar : batch.mesh;
+        // The figure is closed, so the faces turned from the sun lie behind its lit ones and
+        // never reach the map: skipped, they halve the triangles the rasteriser sets up.
+        if (kind == MeshKind::PersonFar) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
@@ -269,6 +274,8 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
                                 static_cast<GLsizei>(batch.instances.size()));
         Count(mesh.indexCount / 3, static_cast<int>(batch.instances.size()));
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowMap_.drawn = true;
     return true;
@@ -276,10 +283,9 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
 
 void SceneRenderer::BindShadowMap(const Program& p) {
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.drawn ? shadowMap_.depth.Id() : litEverywhere_.Id());
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.depth.Id());
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(Uniform(p, "uShadowMap"), kShadowUnit);
-    glUniform1i(Uniform(p, "uShadowOn"), shadowMap_.drawn ? 1 : 0);
     SetMatrix(p, "uShadowMatrix", shadowMap_.view.viewProjection);
     glUniform1f(Uniform(p, "uShadowTexel"), shadowMap_.view.texelSize);
 }
@@ -359,7 +365,8 @@ void SceneRenderer::DrawSky(const DrawList& list) {
 
 void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent) {
     if (batches.empty()) return;
-    const Program& p = transparent ? meshTransparent_ : meshOpaque_;
+    const Program& p = shadowMap_.drawn ? (transparent ? meshTransparentShadowed_ : meshOpaqueShadowed_)
+                                        : (transparent ? meshTransparent_ : meshOpaque_);
     glUseProgram(p.Id());
     SetMatrix(p, "uViewProjection", list.projection * list.view);
     glUniform3fv(Uniform(p, "uLightDirection"), 1, glm::value_ptr(list.lightDirection));
@@ -367,7 +374,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     glUniform3fv(Uniform(p, "uAmbient"), 1, glm::value_ptr(list.ambient));
     glUniform1f(Uniform(p, "uShoulderHeight"), kShoulderHeight);
     glUniform1f(Uniform(p, "uHipHeight"), kHipHeight);
-    BindShadowMap(p);
+    if (shadowMap_.drawn) BindShadowMap(p);
     for (const MeshBatch& batch : batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
         // The person is closed, so its far side never shows: the rasteriser skips it.
@@ -529,16 +536,17 @@ FrameImage SceneRenderer::ReadFrame() const {
     if (targets_.size.x <= 0) return image;
     image.width = targets_.size.x;
     image.height = targets_.size.y;
-    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(image.width) * image.height * 4);
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.post.Id());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    image.rgba.resize(bottomUp.size());
+    // GL reads bottom row first: turned over in place, without a second frame-sized copy.
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    for (int y = 0; y < image.height; ++y)
-        std::copy_n(&bottomUp[static_cast<std::size_t>(image.height - 1 - y) * row], row,
-                    &image.rgba[static_cast<std::size_t>(y) * row]);
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(&image.rgba[static_cast<std::size_t>(top) * row],
+                         &image.rgba[static_cast<std::size_t>(top) * row] + row,
+                         &image.rgba[static_cast<std::size_t>(bottom) * row]);
     return image;
 }
 

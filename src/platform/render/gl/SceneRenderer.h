@@ -79,7 +79,9 @@ private:
         bool drawn = false;  // this frame
     };
 
-    Program meshOpaque_, meshTransparent_, depthOnly_, sky_, outline_, shadow_, sprite_, particle_, text_;
+    // The mesh programs come twice: reading the shadow map, and without its code for frames without one.
+    Program meshOpaque_, meshTransparent_, meshOpaqueShadowed_, meshTransparentShadowed_;
+    Program depthOnly_, sky_, outline_, shadow_, sprite_, particle_, text_;
     std::array<GpuMesh, kMeshKindCount> meshes_;
     Buffer instances_;
     VertexArray shadowVao_, spriteVao_, particleVao_, textVao_, emptyVao_;
@@ -87,7 +89,6 @@ private:
     GlyphAtlas atlas_;
     Targets targets_;
     ShadowMap shadowMap_;
-    Texture litEverywhere_;  // a 1 x 1 map bound while shadow maps are off
     RenderStats stats_;
     std::vector<GlyphQuad> glyphScratch_;
 };

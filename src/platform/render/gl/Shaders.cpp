@@ -11,7 +11,7 @@ layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
-layout(location = 8) in vec2 iMotion;  // run-cycle phase 0..1, swing 0..1
+layout(location = 8) in vec2 iMotion;  // cos and sin of the limbs' turn
 layout(location = 9) in vec4 iHighlight;  // point, radius (0: none)
 layout(location = 10) in vec4 iHighlightColor;
 
@@ -20,15 +20,13 @@ uniform float uShoulderHeight;
 uniform float uHipHeight;
 
 out vec3 vNormal;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec3 vWorld;
-out vec4 vHighlight;
-out vec4 vHighlightColor;
+flat out vec4 vHighlight;
+flat out vec4 vHighlightColor;
 
-// Turns a limb about the x axis through its joint.
-vec2 Turn(vec2 yz, float angle, float pivot) {
-    float c = cos(angle);
-    float s = sin(angle);
+// Turns a limb about the x axis through its joint, by the angle whose cos and sin are c and s.
+vec2 Turn(vec2 yz, float c, float s, float pivot) {
     vec2 p = yz - vec2(pivot, 0.0);
     return vec2(c * p.x - s * p.y, s * p.x + c * p.y) + vec2(pivot, 0.0);
 }
@@ -38,12 +36,13 @@ void main() {
     vec3 normal = aNormal;
     int part = int(aPart + 0.5);
     if (part > 0) {
-        float swing = sin(6.2831853 * iMotion.x) * iMotion.y * 0.7;
-        // Left arm with right leg, right arm with left leg.
-        float angle = (part == 1 || part == 4) ? swing : -swing;
+        // Left arm with right leg, right arm with left leg; the angle comes per person, as
+        // sines per vertex cost the rasteriser's serial vertex stage dearly.
+        float c = iMotion.x;
+        float s = (part == 1 || part == 4) ? iMotion.y : -iMotion.y;
         float pivot = part <= 2 ? uShoulderHeight : uHipHeight;
-        position.yz = Turn(position.yz, angle, pivot);
-        normal.yz = Turn(normal.yz, angle, 0.0);
+        position.yz = Turn(position.yz, c, s, pivot);
+        normal.yz = Turn(normal.yz, c, s, 0.0);
     }
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vNormal = mat3(model) * normal;
@@ -59,22 +58,24 @@ void main() {
 // Shading, shared by the opaque and blended mesh programs. The shadow map is read
 // a little off the surface along its normal (more where the light grazes it), so a
 // lit face never shadows itself, and through four filtered taps for a soft edge.
+// Without a map the programs are built without its code: the software rasteriser runs
+// both sides of a branch, so a switch in a uniform would still pay for every tap.
 #define HERD_MESH_LIGHT                                                            \
     "in vec3 vNormal;\n"                                                           \
-    "in vec4 vColor;\n"                                                            \
+    "flat in vec4 vColor;\n"                                                       \
     "in vec3 vWorld;\n"                                                            \
-    "in vec4 vHighlight;\n"                                                        \
-    "in vec4 vHighlightColor;\n"                                                   \
+    "flat in vec4 vHighlight;\n"                                                   \
+    "flat in vec4 vHighlightColor;\n"                                              \
     "uniform vec3 uLightDirection;\n"                                              \
     "uniform vec3 uLightColor;\n"                                                  \
     "uniform vec3 uAmbient;\n"                                                     \
     "uniform int uUnlit;\n"                                                        \
-    "uniform int uShadowOn;\n"                                                     \
+    "#ifdef HERD_SHADOW_MAP\n"                                                     \
     "uniform mat4 uShadowMatrix;\n"                                                \
     "uniform float uShadowTexel;\n"                                                \
     "uniform highp sampler2DShadow uShadowMap;\n"                                  \
     "float Sunlit(vec3 n, float facing) {\n"                                       \
-    "    if (uShadowOn == 0 || facing <= 0.0) return 1.0;\n"                        \
+    "    if (facing <= 0.0) return 1.0;\n"                                         \
     "    vec3 p = vWorld + n * uShadowTexel * (1.0 + 2.0 * (1.0 - facing));\n"     \
     "    vec4 s = uShadowMatrix * vec4(p, 1.0);\n"                                 \
     "    vec3 c = s.xyz / s.w * 0.5 + 0.5;\n"                                      \
@@ -86,6 +87,9 @@ void main() {
     "            sum += texture(uShadowMap, vec3(c.xy + (vec2(x, y) - 0.5) * 1.5 * texel, c.z));\n" \
     "    return sum * 0.25;\n"                                                     \
     "}\n"                                                                          \
+    "#else\n"                                                                      \
+    "float Sunlit(vec3 n, float facing) { return 1.0; }\n"                         \
+    "#endif\n"                                                                     \
     "vec3 Highlight(vec3 rgb) {\n"                                                 \
     "    if (vHighlight.w <= 0.0) return rgb;\n"                                   \
     "    float near = 1.0 - smoothstep(0.0, vHighlight.w, distance(vWorld.xz, vHighlight.xz));\n" \
