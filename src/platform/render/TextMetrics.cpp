@@ -1,7 +1,6 @@
 #include "platform/render/TextMetrics.h"
 
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include <stb_truetype.h>
@@ -18,8 +17,7 @@ const TextMetrics& TextMetrics::Default() {
     static const TextMetrics metrics = [] {
         TextMetrics m;
         m.advance_.fill(kFallbackAdvance);
-        std::ifstream in(HERDLINE_FONT_FILE, std::ios::binary);
-        std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> font = ReadFontFile(HERDLINE_FONT_FILE);
         stbtt_fontinfo info;
         if (font.empty() || !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) return m;
         // One unit is one line height, as the glyph atlas bakes it.
@@ -32,6 +30,17 @@ const TextMetrics& TextMetrics::Default() {
         return m;
     }();
     return metrics;
+}
+
+std::vector<unsigned char> ReadFontFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+    return bytes;
 }
 
 float TextMetrics::Width(std::string_view text) const {

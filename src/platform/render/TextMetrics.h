@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace herd {
 
@@ -19,5 +21,9 @@ public:
 private:
     std::array<float, 96> advance_{};  // ' ' .. '~', then the fallback '?'
 };
+
+// A font file's bytes in one read (empty when it cannot be read): the level's first frame
+// measures labels, and reading the font a character at a time cost it about 3 ms.
+std::vector<unsigned char> ReadFontFile(const std::string& file);
 
 }  // namespace herd

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
+
+#include "platform/render/TextMetrics.h"
 
 namespace herd::gl {
 
@@ -21,8 +21,7 @@ constexpr int kSolidSize = 4;
 }  // namespace
 
 bool GlyphAtlas::Load(const std::string& fontFile, std::string& error) {
-    std::ifstream in(fontFile, std::ios::binary);
-    std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> font = ReadFontFile(fontFile);
     stbtt_fontinfo info;
     if (font.empty() || !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
         error = "RENDER: " + fontFile + ": cannot read the font (install fonts-dejavu-core)";
