@@ -5,6 +5,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/BulletConvert.h"
+#include "platform/physics/detail/BulletThreads.h"
 #include "platform/data/Project.h"
 
 namespace herd::detail {
@@ -42,7 +43,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return (first->trigger || second->trigger) && (first->hasBody || second->hasBody);
 }
 
-WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options) : project_(project), options_(options) {
+WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options)
+    : project_(project),
+      options_(options),
+      bullet_(MakeBulletWorld(config_, broadphase_, project.PhysicsThreads())),
+      dispatcher_(*bullet_.dispatcher),
+      world_(*bullet_.world) {
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     world_.setGravity(ToBt(project.Gravity()));
@@ -80,6 +86,7 @@ void WorldImpl::Step(float dt) {
     RefreshColliders();
     RefreshBodies(dt);
     ApplyJoints(dt);
+    UseThreads(bullet_.threads);
     world_.stepSimulation(dt, 1, dt);
     CollectBrokenConstraints();
     PullDynamicBodies();
@@ -87,15 +94,6 @@ void WorldImpl::Step(float dt) {
     CollectPairs();
     DeliverEvents();
     DeliverJointBreaks();
-}
-
-void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        // Damping costs two powers per body; most bodies have none.
-        bool damped = body->getLinearDamping() > 0.0f || body->getAngularDamping() > 0.0f;
-        if (damped && !body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
-    }
 }
 
 // Rays after a step see bodies where the step left them; the boxes are brought up
