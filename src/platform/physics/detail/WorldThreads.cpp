@@ -1,10 +1,13 @@
-// Which Bullet classes a world is made of. With the threaded library: the threaded world
-// (integration and island solving over the threads), a dispatcher that keeps the serial
-// manifold order (OrderedDispatcher) and a pool of serial solvers, one an island batch.
-// Islands share no bodies and each is solved whole by one solver, and how islands are
-// batched does not depend on the threads, so the result is the same for every count.
-
-#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
+// Which Bullet classes a world is made of. With the threaded library, Bullet's serial
+// world with two of its loops spread over Bullet's thread pool: the narrow phase
+// (OrderedDispatcher, which keeps the serial manifold order) and the per-body
+// integration (with continuous collision off each body integrates alone). The
+// broadphase, the islands and the solver stay serial, in the serial world's order, so a
+// run is the same for every thread count and the same as on the single-threaded
+// library. Bullet's threaded world (btDiscreteDynamicsWorldMt) was measured and not
+// taken: its island manager batches and orders an island's contacts differently, which
+// changes every run, and a crowd pressing together is one island, solved by one thread
+// there too.
 
 #include "platform/physics/detail/BulletThreads.h"
 #include "platform/physics/detail/OrderedDispatcher.h"
@@ -12,23 +15,50 @@
 
 namespace herd::detail {
 
+namespace {
+
+#if BT_THREADSAFE
+class IntegratingOverThreads : public SteppedWorld<btDiscreteDynamicsWorld> {
+public:
+    using SteppedWorld<btDiscreteDynamicsWorld>::SteppedWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override {
+        struct Loop : btIParallelForBody {
+            IntegratingOverThreads* world = nullptr;
+            btScalar timeStep = 0;
+            void forLoop(int begin, int end) const override {
+                world->integrateTransformsInternal(&world->m_nonStaticRigidBodies[begin], end - begin, timeStep);
+            }
+        };
+        // The serial world's speculative restitution pass would follow: off here, as by default.
+        if (m_nonStaticRigidBodies.size() == 0) return;
+        Loop loop;
+        loop.world = this;
+        loop.timeStep = timeStep;
+        btParallelFor(0, m_nonStaticRigidBodies.size(), kBodiesPerTask, loop);
+    }
+
+private:
+    static constexpr int kBodiesPerTask = 50;
+};
+#endif
+
+}  // namespace
+
 BulletWorld MakeBulletWorld(btCollisionConfiguration& config, btBroadphaseInterface& broadphase, int wantedThreads) {
     BulletWorld made;
+    made.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
 #if BT_THREADSAFE
     if (ThreadedBullet()) {
         made.threads = ThreadsFor(wantedThreads);
         made.dispatcher = std::make_unique<OrderedDispatcher>(&config);
-        // One solver per pool thread: a thread takes the one its index names, or the next free one.
-        auto pool = std::make_unique<btConstraintSolverPoolMt>(ThreadsFor(0));
-        made.world = std::make_unique<SteppedWorld<btDiscreteDynamicsWorldMt>>(made.dispatcher.get(), &broadphase,
-                                                                               pool.get(), nullptr, &config);
-        made.solver = std::move(pool);
+        made.world = std::make_unique<IntegratingOverThreads>(made.dispatcher.get(), &broadphase, made.solver.get(), &config);
         return made;
     }
 #endif
     (void)wantedThreads;
     made.dispatcher = std::make_unique<btCollisionDispatcher>(&config);
-    made.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     made.world = std::make_unique<SteppedWorld<btDiscreteDynamicsWorld>>(made.dispatcher.get(), &broadphase,
                                                                          made.solver.get(), &config);
     return made;
