@@ -1,13 +1,14 @@
 # Which Bullet the desktop build links.
 #
-# HERDLINE_THREADED_BULLET=ON (the default): Bullet 3.24 built from Debian's source package
-# with its multithreading on (scripts/setup runs scripts/bullet-threaded, which builds it into
-# build/native-deps/bullet-mt). OFF: Debian's single-threaded libbullet-dev, as before; the
-# asan and fuzz presets use it, so the single-threaded build is built and tested there.
+# HERDLINE_THREADED_BULLET=ON (the threaded preset): Bullet 3.24 built from Debian's source
+# package with its multithreading on (scripts/setup runs scripts/bullet-threaded, which builds
+# it into build/native-deps/bullet-mt). OFF (the default): Debian's single-threaded
+# libbullet-dev. The threaded one gives the same runs and, measured on this project's crowds,
+# no speed that pays for its threads (docs/ARCHITECTURE.md, "Which Bullet").
 # Either way the target herdline_bullet carries the headers, the libraries and the
 # definitions the headers must be read with. herdline_debian_bullet is always Debian's: the
 # plain-library benchmark anchor links it, in its own executable (never two Bullets in one).
-option(HERDLINE_THREADED_BULLET "Link Bullet built with its multithreading (scripts/setup builds it)" ON)
+option(HERDLINE_THREADED_BULLET "Link Bullet built with its multithreading (scripts/setup builds it)" OFF)
 set(HERDLINE_NATIVE_DEPS "${CMAKE_SOURCE_DIR}/build/native-deps" CACHE PATH
   "Where scripts/bullet-threaded built the threaded Bullet")
 
