@@ -25,6 +25,19 @@
 
 namespace {
 
+#if BT_THREADSAFE
+// The library's threaded dispatcher keeps one list per thread index, sized by the thread
+// count when it is made; a thread that took its index while more threads ran can have a
+// higher one, so the lists are made for every index the library has.
+class AnyThreadDispatcher : public btCollisionDispatcherMt {
+public:
+    explicit AnyThreadDispatcher(btCollisionConfiguration* config) : btCollisionDispatcherMt(config) {
+        m_batchManifoldsPtr.resize(BT_MAX_THREAD_COUNT);
+        m_batchReleasePtr.resize(BT_MAX_THREAD_COUNT);
+    }
+};
+#endif
+
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 0.6f;  // capsule diameter: neighbours touch
 constexpr float kSpeed = 5.0f;
@@ -34,7 +47,7 @@ class PlainCrowd {
 public:
     PlainCrowd(int persons, bool constraints) : constraints_(constraints) {
 #if BT_THREADSAFE
-        dispatcher_ = std::make_unique<btCollisionDispatcherMt>(&config_);
+        dispatcher_ = std::make_unique<AnyThreadDispatcher>(&config_);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(btGetTaskScheduler()->getMaxNumThreads());
         world_ = std::make_unique<btDiscreteDynamicsWorldMt>(dispatcher_.get(), &broadphase_, pool.get(), nullptr, &config_);
         solver_ = std::move(pool);
