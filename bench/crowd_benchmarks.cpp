@@ -285,7 +285,9 @@ json KitCrowdScene(int persons) {
     const float scale = std::sqrt(static_cast<float>(persons) / (large ? 5000.0f : 1000.0f));
     for (json& object : scene["objects"]) {
         json& overrides = object["overrides"];
-        if (object["name"] == "Kit") overrides["Pools:PoolManager"]["characterPoolSize"] = persons + persons / 50;
+        // A little more than the crowd, within the pool's most (10,000).
+        if (object["name"] == "Kit")
+            overrides["Pools:PoolManager"]["characterPoolSize"] = std::min(persons + persons / 50, 10000);
         if (object["name"] == "Track") {
             json& layout = overrides["TrackLayout"];
             layout["width"] = std::ceil(layout["width"].get<float>() * scale);
