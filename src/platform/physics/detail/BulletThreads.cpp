@@ -1,7 +1,6 @@
 #include "platform/physics/detail/BulletThreads.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include <LinearMath/btThreads.h>
 
@@ -35,7 +34,7 @@ int ThreadsFor(int wanted) {
 #if BT_THREADSAFE
     btITaskScheduler* pool = Pool();
     if (!pool) return 1;
-    const int most = pool->getMaxNumThreads();
+    const int most = pool->getNumThreads();
     return wanted <= 0 ? most : std::min(wanted, most);
 #else
     (void)wanted;
@@ -43,13 +42,9 @@ int ThreadsFor(int wanted) {
 #endif
 }
 
-void UseThreads(int threads) {
-#if BT_THREADSAFE
-    btITaskScheduler* pool = Pool();
-    if (pool && pool->getNumThreads() != threads) pool->setNumThreads(threads);
-#else
-    (void)threads;
-#endif
+int ItemsPerTask(int items, int threads, int fewest) {
+    const int perThread = (items + std::max(threads, 1) - 1) / std::max(threads, 1);
+    return std::max({perThread, fewest, 1});
 }
 
 }  // namespace herd::detail

@@ -4,6 +4,8 @@
 
 #include <LinearMath/btThreads.h>
 
+#include "platform/physics/detail/BulletThreads.h"
+
 namespace herd::detail {
 
 namespace {
@@ -11,8 +13,8 @@ namespace {
 // The pair the calling thread is testing, for the manifolds its test makes or releases.
 thread_local int tPair = -1;
 
-// Pairs per task: a narrow test of two capsules is short, so small batches only add overhead.
-constexpr int kPairsPerTask = 40;
+// The fewest pairs a task: a narrow test of two capsules is short, so small tasks only add overhead.
+constexpr int kFewestPairsPerTask = 40;
 
 struct PairLoop : btIParallelForBody {
     btBroadphasePair* pairs = nullptr;
@@ -62,7 +64,7 @@ void OrderedDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pairCa
     loop.info = &info;
     const int firstNew = m_manifoldsPtr.size();
     parallel_ = true;
-    btParallelFor(0, pairCount, kPairsPerTask, loop);
+    btParallelFor(0, pairCount, ItemsPerTask(pairCount, threads_, kFewestPairsPerTask), loop);
     parallel_ = false;
     PutInPairOrder(firstNew);
 }

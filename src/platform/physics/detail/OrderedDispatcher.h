@@ -17,7 +17,8 @@ namespace herd::detail {
 // pair order. Every other part of a pair's narrow test touches that pair alone.
 class OrderedDispatcher : public btCollisionDispatcher {
 public:
-    explicit OrderedDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    // `threads`: the most the narrow phase runs on (ThreadsFor).
+    OrderedDispatcher(btCollisionConfiguration* config, int threads) : btCollisionDispatcher(config), threads_(threads) {}
 
     btPersistentManifold* getNewManifold(const btCollisionObject* body0, const btCollisionObject* body1) override;
     void releaseManifold(btPersistentManifold* manifold) override;
@@ -31,6 +32,7 @@ private:
     };
     void PutInPairOrder(int firstNew);
 
+    int threads_;
     bool parallel_ = false;  // inside the threaded pair loop
     std::mutex mutex_;       // guards the manifold list and the two below in that loop
     std::vector<Change> made_;

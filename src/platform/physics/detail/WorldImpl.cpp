@@ -5,7 +5,6 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include "platform/physics/detail/BulletConvert.h"
-#include "platform/physics/detail/BulletThreads.h"
 #include "platform/data/Project.h"
 
 namespace herd::detail {
@@ -86,7 +85,6 @@ void WorldImpl::Step(float dt) {
     RefreshColliders();
     RefreshBodies(dt);
     ApplyJoints(dt);
-    UseThreads(bullet_.threads);
     world_.stepSimulation(dt, 1, dt);
     CollectBrokenConstraints();
     PullDynamicBodies();

@@ -20,7 +20,9 @@ namespace {
 #if BT_THREADSAFE
 class IntegratingOverThreads : public SteppedWorld<btDiscreteDynamicsWorld> {
 public:
-    using SteppedWorld<btDiscreteDynamicsWorld>::SteppedWorld;
+    IntegratingOverThreads(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                           btCollisionConfiguration* config, int threads)
+        : SteppedWorld<btDiscreteDynamicsWorld>(dispatcher, broadphase, solver, config), threads_(threads) {}
 
 protected:
     void integrateTransforms(btScalar timeStep) override {
@@ -36,11 +38,13 @@ protected:
         Loop loop;
         loop.world = this;
         loop.timeStep = timeStep;
-        btParallelFor(0, m_nonStaticRigidBodies.size(), kBodiesPerTask, loop);
+        const int bodies = m_nonStaticRigidBodies.size();
+        btParallelFor(0, bodies, ItemsPerTask(bodies, threads_, kFewestBodiesPerTask), loop);
     }
 
 private:
-    static constexpr int kBodiesPerTask = 50;
+    static constexpr int kFewestBodiesPerTask = 50;
+    int threads_;
 };
 #endif
 
@@ -52,8 +56,9 @@ BulletWorld MakeBulletWorld(btCollisionConfiguration& config, btBroadphaseInterf
 #if BT_THREADSAFE
     if (ThreadedBullet()) {
         made.threads = ThreadsFor(wantedThreads);
-        made.dispatcher = std::make_unique<OrderedDispatcher>(&config);
-        made.world = std::make_unique<IntegratingOverThreads>(made.dispatcher.get(), &broadphase, made.solver.get(), &config);
+        made.dispatcher = std::make_unique<OrderedDispatcher>(&config, made.threads);
+        made.world = std::make_unique<IntegratingOverThreads>(made.dispatcher.get(), &broadphase, made.solver.get(),
+                                                              &config, made.threads);
         return made;
     }
 #endif
