@@ -285,7 +285,9 @@ json KitCrowdScene(int persons) {
     const float scale = std::sqrt(static_cast<float>(persons) / (large ? 5000.0f : 1000.0f));
     for (json& object : scene["objects"]) {
         json& overrides = object["overrides"];
-        if (object["name"] == "Kit") overrides["Pools:PoolManager"]["characterPoolSize"] = persons + persons / 50;
+        // A little more than the crowd, within the pool's most (10,000).
+        if (object["name"] == "Kit")
+            overrides["Pools:PoolManager"]["characterPoolSize"] = std::min(persons + persons / 50, 10000);
         if (object["name"] == "Track") {
             json& layout = overrides["TrackLayout"];
             layout["width"] = std::ceil(layout["width"].get<float>() * scale);
@@ -305,17 +307,23 @@ json KitCrowdScene(int persons) {
 // The kit's crowd level as a player meets it, from the load on: frame 0 is the
 // frame that builds the scene (its persons, pools, the kit) and takes the first
 // physics step; the start is pressed after it. Frames of one physics step each.
+// `threads`: physics.threads for the run (0: one per core, as the shipped project).
 struct KitRun {
     std::unique_ptr<GameHost> host;
+    std::unique_ptr<Project> project;  // the host's, with the run's thread count
     JointSolver solver;
     int persons = 0;
+    int threads = 0;
 
-    KitRun(int persons, JointSolver solver) : solver(solver), persons(persons) {
+    KitRun(int persons, JointSolver solver, int threads) : solver(solver), persons(persons), threads(threads) {
         Log::SetStderrEnabled(false);
         std::string error;
         host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
-        host->GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(host->GetProject(), PhysicsWorldOptions{solver}));
+        project = std::make_unique<Project>(host->GetProject());
+        project->SetPhysicsThreads(threads);
+        host->GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(*project, PhysicsWorldOptions{solver}));
     }
+    ~KitRun() { host.reset(); }
     // The level before: left for an empty scene, so its unloading is not timed.
     void Clear() {
         host->GetRuntime().LoadSceneData({{"name", "Empty"}, {"objects", json::array()}}, "empty.json");
@@ -335,11 +343,11 @@ struct KitRun {
 
 std::unique_ptr<KitRun> keptKit;
 void DropKit() { keptKit.reset(); }
-KitRun& KitFor(int persons, JointSolver solver) {
-    if (!keptKit || keptKit->persons != persons || keptKit->solver != solver) {
+KitRun& KitFor(int persons, JointSolver solver, int threads) {
+    if (!keptKit || keptKit->persons != persons || keptKit->solver != solver || keptKit->threads != threads) {
         keptKit.reset();
         keptLevel.reset();
-        keptKit = std::make_unique<KitRun>(persons, solver);
+        keptKit = std::make_unique<KitRun>(persons, solver, threads);
     }
     return *keptKit;
 }
@@ -349,7 +357,7 @@ KitRun& KitFor(int persons, JointSolver solver) {
 // all 100 frames; `per_person_us` of the 100 frames.
 void BM_KitStartFrames(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
-    KitRun& kit = KitFor(persons, SolverOf(state));
+    KitRun& kit = KitFor(persons, SolverOf(state), static_cast<int>(state.range(2)));
     const json scene = KitCrowdScene(persons);
     double frame0 = 0.0;
     long touching = 0;
@@ -375,15 +383,18 @@ void BM_KitStartFrames(benchmark::State& state) {
     state.counters["per_person_us"] = benchmark::Counter(n * kStartFrames * persons,
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+// Thread counts: 0 is one per core; counts above the cores run on as many as there are.
 void KitSizes(benchmark::internal::Benchmark* b) {
-    b->ArgsProduct({{1000, 3000}, {0, 1}})->ArgNames({"persons", "constraint"})->Unit(benchmark::kMillisecond);
+    b->ArgsProduct({{1000, 3000}, {0, 1}, {1, 2, 4, 8, 15}})
+        ->ArgNames({"persons", "constraint", "threads"})
+        ->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_KitStartFrames)->Apply(KitSizes);
 
 // The kit's crowd level settled (100 frames from 12 s of play on).
 void BM_KitSettledFrames(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
-    KitRun& kit = KitFor(persons, SolverOf(state));
+    KitRun& kit = KitFor(persons, SolverOf(state), static_cast<int>(state.range(2)));
     kit.Clear();
     kit.Load(KitCrowdScene(persons));
     kit.Frame();
@@ -413,7 +424,7 @@ BENCHMARK(BM_KitSettledFrames)->Apply(KitSizes)->Iterations(400);
 void BM_KitLargeCrowd20s(benchmark::State& state) {
     const int persons = static_cast<int>(state.range(0));
     constexpr int kFrames = 20 * 60;
-    KitRun& kit = KitFor(persons, JointSolver::DriveForce);
+    KitRun& kit = KitFor(persons, JointSolver::DriveForce, static_cast<int>(state.range(1)));
     const json scene = KitCrowdScene(persons);
     double worst = 0.0, first = 0.0, frame0 = 0.0;
     for (auto _ : state) {
@@ -442,7 +453,11 @@ void BM_KitLargeCrowd20s(benchmark::State& state) {
     state.counters["first100_ms"] = first * 1e3;
     state.counters["worst100_ms"] = worst * 1e3;
 }
-BENCHMARK(BM_KitLargeCrowd20s)->Arg(5000)->Arg(10000)->ArgName("persons")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_KitLargeCrowd20s)
+    ->ArgsProduct({{5000, 10000}, {1, 2, 4, 8, 15}})
+    ->ArgNames({"persons", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The crowd's own removal on a half-filled formation: a random person goes, both
 // lists are sorted and the formation compacted. The crowd is rebuilt (untimed)

@@ -4,7 +4,10 @@
 // by the library's 6-DOF spring constraint or with the same springs applied as
 // forces before each step. Timed from the world's creation: the first step, the
 // first 100 and a run of S steps (`--benchmark_filter` picks one, so a whole
-// process can be timed against the game's).
+// process can be timed against the game's). Built twice: `plain_bullet` on Debian's
+// single-threaded library, `plain_bullet_mt` on the threaded one with the library's own
+// threaded world, dispatcher and solver pool (a `threads` argument more).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -12,10 +15,28 @@
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#if BT_THREADSAFE
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcherMt.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorldMt.h>
+#include <LinearMath/btThreads.h>
+#endif
 
 #include "crowd/PoissonDiscSampler.h"
 
 namespace {
+
+#if BT_THREADSAFE
+// The library's threaded dispatcher keeps one list per thread index, sized by the thread
+// count when it is made; a thread that took its index while more threads ran can have a
+// higher one, so the lists are made for every index the library has.
+class AnyThreadDispatcher : public btCollisionDispatcherMt {
+public:
+    explicit AnyThreadDispatcher(btCollisionConfiguration* config) : btCollisionDispatcherMt(config) {
+        m_batchManifoldsPtr.resize(BT_MAX_THREAD_COUNT);
+        m_batchReleasePtr.resize(BT_MAX_THREAD_COUNT);
+    }
+};
+#endif
 
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 0.6f;  // capsule diameter: neighbours touch
@@ -25,7 +46,17 @@ constexpr float kSpring = 10.0f, kDamper = 1.0f;
 class PlainCrowd {
 public:
     PlainCrowd(int persons, bool constraints) : constraints_(constraints) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
+#if BT_THREADSAFE
+        dispatcher_ = std::make_unique<AnyThreadDispatcher>(&config_);
+        auto pool = std::make_unique<btConstraintSolverPoolMt>(btGetTaskScheduler()->getMaxNumThreads());
+        world_ = std::make_unique<btDiscreteDynamicsWorldMt>(dispatcher_.get(), &broadphase_, pool.get(), nullptr, &config_);
+        solver_ = std::move(pool);
+#else
+        dispatcher_ = std::make_unique<btCollisionDispatcher>(&config_);
+        solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), &broadphase_, solver_.get(), &config_);
+#endif
+        world_->setGravity(btVector3(0, -9.81f, 0));
         // The crowd samples' layout (crowd300.json, crowd1000.json, grown with the crowd):
         // Poisson disc points 0.6 m apart, a capsule's diameter, the first `persons` of them.
         const float side = persons <= 300 ? 16.0f : std::ceil(34.0f * std::sqrt(static_cast<float>(persons) / 1000.0f));
@@ -47,7 +78,7 @@ public:
             person->setFriction(0.0f);
             if (constraints_) {
                 // Slots take part only as constraint partners: they collide with nothing.
-                world_.addRigidBody(slot.get(), 0, 0);
+                world_->addRigidBody(slot.get(), 0, 0);
                 auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(
                     *person, *slot, btTransform::getIdentity(), btTransform::getIdentity());
                 joint->setLinearLowerLimit(btVector3(1, 1, 1));
@@ -62,17 +93,17 @@ public:
                 }
                 joints_.push_back(std::move(joint));
             }
-            world_.addRigidBody(person.get());
+            world_->addRigidBody(person.get());
             slots_.push_back(std::move(slot));
             persons_.push_back(std::move(person));
         }
-        for (auto& joint : joints_) world_.addConstraint(joint.get(), true);
+        for (auto& joint : joints_) world_->addConstraint(joint.get(), true);
     }
     ~PlainCrowd() {
-        for (auto& joint : joints_) world_.removeConstraint(joint.get());
-        for (auto& person : persons_) world_.removeRigidBody(person.get());
+        for (auto& joint : joints_) world_->removeConstraint(joint.get());
+        for (auto& person : persons_) world_->removeRigidBody(person.get());
         if (constraints_)
-            for (auto& slot : slots_) world_.removeRigidBody(slot.get());
+            for (auto& slot : slots_) world_->removeRigidBody(slot.get());
     }
 
     void Step() {
@@ -87,22 +118,22 @@ public:
                 p.applyCentralForce((kSpring * e + kDamper * v) * btVector3(1, 0, 1));
             }
         }
-        world_.stepSimulation(kStep, 1, kStep);
+        world_->stepSimulation(kStep, 1, kStep);
     }
     int TouchingPairs() {
         int touching = 0;
-        for (int i = 0; i < dispatcher_.getNumManifolds(); ++i)
-            if (dispatcher_.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
+        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i)
+            if (dispatcher_->getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
         return touching;
     }
 
 private:
     bool constraints_;
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
     btCapsuleShape capsule_{0.3f, 0.9f};  // 1.5 m tall with its caps
     btEmptyShape empty_;
     std::vector<btVector3> slotOffsets_;
@@ -111,9 +142,19 @@ private:
     float z_ = 0.0f;
 };
 
-// range(0): persons; range(1): 1 = constraints, 0 = springs as forces; range(2): steps.
+// range(0): persons; range(1): 1 = constraints, 0 = springs as forces; range(2): steps;
+// threaded: range(3): threads.
 // Each iteration builds the world and runs its first steps (the first one timed with the build).
 void BM_PlainBulletRun(benchmark::State& state) {
+#if BT_THREADSAFE
+    static btITaskScheduler* pool = [] {
+        btITaskScheduler* made = btCreateDefaultTaskScheduler();
+        btSetTaskScheduler(made);
+        return made;
+    }();
+    pool->setNumThreads(std::min(static_cast<int>(state.range(3)), pool->getMaxNumThreads()));
+    state.counters["threads"] = pool->getNumThreads();
+#endif
     const int persons = static_cast<int>(state.range(0));
     const bool constraints = state.range(1) == 1;
     const int steps = static_cast<int>(state.range(2));
@@ -137,16 +178,20 @@ void BM_PlainBulletRun(benchmark::State& state) {
     state.counters["touching_pairs_at_end"] = static_cast<double>(touching) / n;
     state.counters["per_step_ms"] = all * 1e3 / n / steps;
 }
-BENCHMARK(BM_PlainBulletRun)
-    ->ArgNames({"persons", "constraint", "steps"})
-    ->Args({1000, 1, 100})
-    ->Args({1000, 0, 100})
-    ->Args({3000, 1, 100})
-    ->Args({300, 1, 3000})
-    ->Args({5000, 0, 100})
-    ->Args({5000, 0, 1000})
-    ->Args({10000, 0, 100})
-    ->Unit(benchmark::kMillisecond);
+void PlainRuns(benchmark::internal::Benchmark* b) {
+    const std::vector<std::vector<std::int64_t>> runs = {{1000, 1, 100}, {1000, 0, 100}, {3000, 1, 100}, {300, 1, 3000},
+                                                         {5000, 0, 100}, {5000, 0, 1000}, {10000, 0, 100}};
+#if BT_THREADSAFE
+    b->ArgNames({"persons", "constraint", "steps", "threads"});
+    for (const auto& run : runs)
+        for (std::int64_t threads : {1, 2, 4, 8, 15}) b->Args({run[0], run[1], run[2], threads});
+#else
+    b->ArgNames({"persons", "constraint", "steps"});
+    for (const auto& run : runs) b->Args(run);
+#endif
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_PlainBulletRun)->Apply(PlainRuns);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/data/Project.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@ using nlohmann::json;
 namespace {
 
 const char* const kTopKeys[] = {"layers", "tags", "ignoredCollisions", "physics", "render", "scenes"};
-const char* const kPhysicsKeys[] = {"fixedStep", "raysHitTriggers", "gravity"};
+const char* const kPhysicsKeys[] = {"fixedStep", "raysHitTriggers", "gravity", "threads"};
 
 // "" when every key of `object` is one of `keys`, else the place of the first other one
 // and what is wrong: a misspelt setting would silently keep its default.
@@ -42,6 +43,23 @@ std::string ReadFloat(const json& value, float low, float high, float& out) {
     if (!(f >= low && f <= high) || (f != 0.0f && !std::isnormal(f)))
         return "must be " + FormatNumber(low) + " to " + FormatNumber(high) + ", got " + QuoteJson(value);
     out = f;
+    return {};
+}
+
+// A whole number as the int it is kept in, within [low, high]: 2.5 or 1e10 is refused.
+std::string ReadInt(const json& value, int low, int high, int& out) {
+    if (!value.is_number_integer()) return "expected a whole number, got " + QuoteJson(value);
+    bool inRange = false;
+    if (value.is_number_unsigned()) {
+        const std::uint64_t u = value.get<std::uint64_t>();
+        inRange = (low <= 0 || u >= static_cast<std::uint64_t>(low)) && high >= 0 && u <= static_cast<std::uint64_t>(high);
+    } else {
+        const std::int64_t i = value.get<std::int64_t>();
+        inRange = i >= low && i <= high;
+    }
+    if (!inRange)
+        return "must be " + std::to_string(low) + " to " + std::to_string(high) + ", got " + QuoteJson(value);
+    out = value.get<int>();
     return {};
 }
 
@@ -158,6 +176,9 @@ std::optional<Project> Project::Load(const std::filesystem::path& file, std::str
         if (auto s = it->find("fixedStep"); s != it->end())
             if (std::string problem = ReadFloat(*s, kMinFixedStep, kMaxFixedStep, project.fixedStep_); !problem.empty())
                 return fail("physics.fixedStep", problem);
+        if (auto t = it->find("threads"); t != it->end())
+            if (std::string problem = ReadInt(*t, 0, kMaxPhysicsThreads, project.physicsThreads_); !problem.empty())
+                return fail("physics.threads", problem);
         if (auto r = it->find("raysHitTriggers"); r != it->end()) {
             if (!r->is_boolean()) return fail("physics.raysHitTriggers", "expected true or false");
             project.raysHitTriggers_ = r->get<bool>();

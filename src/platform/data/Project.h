@@ -56,7 +56,15 @@ public:
     // Each coordinate of physics.gravity, in m/s^2.
     static constexpr float kMaxGravity = 1000.0f;
 
+    // physics.threads: how many threads step the physics, 1 to 64 (the threaded library's
+    // most); 0, the default, is one per core. The threaded build gives the same result for
+    // every count; the single-threaded build reads it and runs on one.
+    static constexpr int kMaxPhysicsThreads = 64;
+
     float FixedStep() const { return fixedStep_; }
+    int PhysicsThreads() const { return physicsThreads_; }
+    // For tests and benchmarks; 0 to kMaxPhysicsThreads.
+    void SetPhysicsThreads(int threads) { physicsThreads_ = threads; }
     bool RaysHitTriggers() const { return raysHitTriggers_; }
     glm::vec3 Gravity() const { return gravity_; }
 
@@ -73,6 +81,7 @@ private:
     std::vector<std::string> tags_;
     std::array<std::uint32_t, 32> collide_{};
     float fixedStep_ = 0.02f;
+    int physicsThreads_ = 0;
     bool raysHitTriggers_ = true;
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     RenderSettings render_;

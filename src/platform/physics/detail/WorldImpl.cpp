@@ -42,7 +42,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
     return (first->trigger || second->trigger) && (first->hasBody || second->hasBody);
 }
 
-WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options) : project_(project), options_(options) {
+WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options)
+    : project_(project),
+      options_(options),
+      bullet_(MakeBulletWorld(config_, broadphase_, project.PhysicsThreads())),
+      dispatcher_(*bullet_.dispatcher),
+      world_(*bullet_.world) {
     gCalculateCombinedFrictionCallback = &AverageFriction;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     world_.setGravity(ToBt(project.Gravity()));
@@ -87,15 +92,6 @@ void WorldImpl::Step(float dt) {
     CollectPairs();
     DeliverEvents();
     DeliverJointBreaks();
-}
-
-void SteppedWorld::predictUnconstraintMotion(btScalar timeStep) {
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        // Damping costs two powers per body; most bodies have none.
-        bool damped = body->getLinearDamping() > 0.0f || body->getAngularDamping() > 0.0f;
-        if (damped && !body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
-    }
 }
 
 // Rays after a step see bodies where the step left them; the boxes are brought up

@@ -150,15 +150,34 @@ struct PairFilter : btOverlapFilterCallback {
 
 ColliderEntry* EntryOf(const btCollisionObject* object);
 
-// Bullet's world without the motion it predicts before finding contacts: that
-// prediction only feeds swept boxes and continuous collision, both off here.
-class SteppedWorld : public btDiscreteDynamicsWorld {
+// Bullet's world (`Base`: the serial or the threaded one) without the motion it predicts
+// before finding contacts: that prediction only feeds swept boxes and continuous
+// collision, both off here.
+template <class Base>
+class SteppedWorld : public Base {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    using Base::Base;
 
 protected:
-    void predictUnconstraintMotion(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < this->m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = this->m_nonStaticRigidBodies[i];
+            // Damping costs two powers per body; most bodies have none.
+            bool damped = body->getLinearDamping() > 0.0f || body->getAngularDamping() > 0.0f;
+            if (damped && !body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+        }
+    }
 };
+
+// The dispatcher, solver and world of one physics world: Bullet's serial classes, or with
+// the threaded library its threaded ones (WorldThreads.cpp).
+struct BulletWorld {
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    int threads = 1;
+};
+BulletWorld MakeBulletWorld(btCollisionConfiguration& config, btBroadphaseInterface& broadphase, int wantedThreads);
 
 class WorldImpl {
 public:
@@ -226,10 +245,10 @@ private:
     const Project& project_;
     PhysicsWorldOptions options_;
     btDefaultCollisionConfiguration config_;
-    btCollisionDispatcher dispatcher_{&config_};
     btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    SteppedWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    BulletWorld bullet_;
+    btCollisionDispatcher& dispatcher_;
+    btDiscreteDynamicsWorld& world_;
     btEmptyShape emptyShape_;
     PairFilter filter_;
 
