@@ -38,14 +38,14 @@ Camera* PickMain(const std::vector<Camera*>& cameras) {
 
 Camera* Camera::Main(Scene& scene) {
     std::vector<Camera*> cameras;
-    for (Camera* camera : scene.FindAll<Camera>())
+    for (Camera* camera : scene.FindAllListed<Camera>())
         if (camera->Enabled() && camera->IsActive()) cameras.push_back(camera);
     return PickMain(cameras);
 }
 
 Camera* Camera::MainOnceCreated(Scene& scene) {
     std::vector<Camera*> cameras;
-    for (Camera* camera : scene.FindAll<Camera>())
+    for (Camera* camera : scene.FindAllListed<Camera>())
         if (camera->Enabled()) cameras.push_back(camera);  // FindAll keeps objects active in the hierarchy
     return PickMain(cameras);
 }

@@ -29,6 +29,8 @@ public:
     static Camera* MainOnceCreated(Scene& scene);
     // The same for a scene check, found once per checked scene.
     static Camera* MainOnceCreated(CheckReport& report);
+    // Labels, drawing and obstacles ask for the main camera every frame.
+    bool ListedByScene() const override { return true; }
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;

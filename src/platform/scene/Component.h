@@ -63,6 +63,11 @@ public:
     // A joint on this object broke; it connects nothing from now on.
     virtual void OnJointBreak(ConfigurableJoint& /*joint*/) {}
 
+    // True for the few types looked up every frame by scene-wide searches (cameras): the
+    // scene lists them as they are attached, so a search reads that list rather than
+    // walking every object (Scene::FindAllListed).
+    virtual bool ListedByScene() const { return false; }
+
 protected:
     // Called when `enabled` changes on a live component; colliders and renderers react.
     virtual void OnEnabledChanged() {}

@@ -55,8 +55,48 @@ SceneObject* Scene::InstantiateWithOwnRotation(std::string_view templateName, co
 }
 
 void Scene::OnComponentAttached(SceneObject& object, Component& component) {
+    if (component.ListedByScene()) listed_.push_back(HandleOf(component));
     for (auto* walkers : {&physicsStepWalkers_, &frameWalkers_, &afterFrameWalkers_}) walkers->push_back(&component);
     if (!HooksSuspended() && object.activeInHierarchy_) CreateAndActivate(component);
+}
+
+namespace {
+
+// Where a component comes in a pre-order walk over the roots: the object's index among
+// the roots or its siblings at each level from the top, then -1 (an object's components
+// come before its children) and the component's place on its object.
+std::vector<int> SceneOrderKey(const Component& component, const std::vector<SceneObject*>& roots) {
+    std::vector<int> key;
+    const auto& parts = component.Object().Components();
+    const auto part = std::find_if(parts.begin(), parts.end(), [&](const auto& c) { return c.get() == &component; });
+    key.push_back(static_cast<int>(part - parts.begin()));
+    key.push_back(-1);
+    for (const SceneObject* o = &component.Object(); o; o = o->Parent()) {
+        if (o->Parent()) {
+            key.push_back(o->GetTransform().SiblingIndex());
+        } else {
+            key.push_back(static_cast<int>(std::find(roots.begin(), roots.end(), o) - roots.begin()));
+        }
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
+}
+
+}  // namespace
+
+std::vector<Component*> Scene::ListedInSceneOrder() const {
+    std::erase_if(listed_, [](const Handle<Component>& h) { return !h.Get(); });
+    std::vector<Component*> found;
+    for (const Handle<Component>& h : listed_) {
+        Component* c = h.Get();
+        if (c->IsAlive() && c->Object().IsAlive() && c->Object().ActiveInHierarchy()) found.push_back(c);
+    }
+    if (found.size() < 2) return found;
+    std::vector<std::pair<std::vector<int>, Component*>> keyed;
+    for (Component* c : found) keyed.emplace_back(SceneOrderKey(*c, roots_), c);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < found.size(); ++i) found[i] = keyed[i].second;
+    return found;
 }
 
 void Scene::CreateAndActivate(Component& component) {

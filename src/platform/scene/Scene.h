@@ -54,6 +54,15 @@ public:
             for (T* t : root->GetComponentsInChildren<T>(false)) all.push_back(t);
         return all;
     }
+    // FindAll for a type whose components are listed by the scene (ListedByScene): the same
+    // components in the same order, without walking the scene's objects.
+    template <class T>
+    std::vector<T*> FindAllListed() const {
+        std::vector<T*> all;
+        for (Component* c : ListedInSceneOrder())
+            if (auto* t = dynamic_cast<T*>(c)) all.push_back(t);
+        return all;
+    }
     template <class T>
     T* FindFirst() const {
         for (SceneObject* root : roots_)
@@ -103,6 +112,8 @@ private:
     void RefreshActiveInHierarchy(SceneObject& root, bool parentActive, std::vector<SceneObject*>& turnedOn,
                                   std::vector<SceneObject*>& turnedOff);
     void OnParentChanged(SceneObject& object, Transform* oldParent);
+    // The live listed components on objects active in the hierarchy, in FindAll's order.
+    std::vector<Component*> ListedInSceneOrder() const;
     template <class Hook>
     void RunPerFrameHook(Hook hook, unsigned char absent, std::vector<Component*>& walkers);
 
@@ -118,6 +129,7 @@ private:
     // drops those whose class has no such hook, so it does not touch them again.
     std::vector<Component*> physicsStepWalkers_, frameWalkers_, afterFrameWalkers_;
     std::vector<Handle<Component>> pendingFirstFrame_;
+    mutable std::vector<Handle<Component>> listed_;  // ListedByScene components, dead ones pruned on reading
     bool anyDestroyed_ = false;
 };
 

@@ -85,5 +85,57 @@ TEST_F(CameraTest, MainCameraPrefersIsMainThenTheTagThenTheFirst) {
     EXPECT_EQ(Camera::Main(game.CurrentScene()), nullptr);
 }
 
+// The scene lists its cameras instead of walking every object each frame: the list must
+// give what the walk gives, in the walk's order, through every change of the hierarchy.
+TEST_F(CameraTest, ListedCamerasFollowTheSceneWalkThroughHierarchyChanges) {
+    const json first = {{"name", "First"}, {"children", json::array({json{{"name", "Holder"}}})}};
+    const json second = {{"name", "Second"}, {"components", json::array({json{{"type", "Camera"}}})}};
+    game.LoadScene({{"name", "Cams"}, {"objects", json::array({first, second})}});
+    Scene& scene = game.CurrentScene();
+    SceneObject& firstObject = *scene.Find("First");
+    SceneObject& holder = *scene.Find("First/Holder");
+    // Made after Second's camera but placed before it in the walk.
+    SceneObject& early = scene.CreateObject("Early", &holder);
+    early.Attach(std::make_unique<Camera>());
+    SceneObject& late = scene.CreateObject("Late");
+    Camera& lateCamera = static_cast<Camera&>(late.Attach(std::make_unique<Camera>()));
+    SceneObject& twin = scene.CreateObject("Twin", &firstObject);
+    twin.Attach(std::make_unique<Camera>());
+    twin.Attach(std::make_unique<Camera>());
+
+    auto names = [](const std::vector<Camera*>& cameras) {
+        std::vector<std::string> out;
+        for (Camera* c : cameras) out.push_back(c->Object().Name());
+        return out;
+    };
+    auto expectSameAsWalk = [&](const char* after) {
+        EXPECT_EQ(scene.FindAllListed<Camera>(), scene.FindAll<Camera>()) << after;
+        Camera* walked = nullptr;
+        for (Camera* c : scene.FindAll<Camera>())
+            if (c->Enabled() && c->IsActive() && !walked) walked = c;
+        EXPECT_EQ(Camera::Main(scene), walked) << after;
+    };
+    expectSameAsWalk("made out of order");
+    EXPECT_EQ(names(scene.FindAllListed<Camera>()),
+              (std::vector<std::string>{"Early", "Twin", "Twin", "Second", "Late"}));
+    late.GetTransform().SetParent(&holder.GetTransform());
+    expectSameAsWalk("a root moved under another");
+    holder.SetActive(false);
+    expectSameAsWalk("a parent deactivated");
+    holder.SetActive(true);
+    scene.Find("Second")->GetComponent<Camera>()->SetEnabled(false);
+    expectSameAsWalk("one disabled");
+    early.Destroy();
+    expectSameAsWalk("one destroyed");
+    game.Frame();
+    expectSameAsWalk("the destroyed one freed");
+    lateCamera.isMain = true;
+    EXPECT_EQ(Camera::Main(scene), &lateCamera);
+    firstObject.Destroy();
+    game.Frame();
+    expectSameAsWalk("a subtree destroyed");
+    EXPECT_EQ(names(scene.FindAllListed<Camera>()), (std::vector<std::string>{"Second"}));
+}
+
 }  // namespace
 }  // namespace herd::test
