@@ -21,6 +21,25 @@ Bounds Collider::WorldBounds() const {
 
 glm::vec3 Collider::ClosestPointOnBounds(const glm::vec3& point) const { return WorldBounds().ClosestPoint(point); }
 
+void Collider::Changed() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+}
+
+void Collider::SetTrigger(bool trigger) {
+    isTrigger = trigger;
+    Changed();
+}
+
+void Collider::SetCenter(const glm::vec3& offset) {
+    center = offset;
+    Changed();
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& surface) {
+    material = surface;
+    Changed();
+}
+
 void Collider::OnActivated() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
@@ -34,8 +53,8 @@ void Collider::OnDestroyed() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
-void Collider::OnEnabledChanged() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
-}
+void Collider::OnEnabledChanged() { Changed(); }
+
+void Collider::OnLayerChanged() { Changed(); }
 
 }  // namespace herd
