@@ -21,8 +21,10 @@ Bounds Collider::WorldBounds() const {
 
 glm::vec3 Collider::ClosestPointOnBounds(const glm::vec3& point) const { return WorldBounds().ClosestPoint(point); }
 
+// Not in the world yet: the world reads every field when the collider enters.
 void Collider::Changed() {
-    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+    if (!entry_) return;
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkChanged(*this);
 }
 
 void Collider::SetTrigger(bool trigger) {
@@ -53,7 +55,9 @@ void Collider::OnDestroyed() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
-void Collider::OnEnabledChanged() { Changed(); }
+void Collider::OnEnabledChanged() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
+}
 
 void Collider::OnLayerChanged() { Changed(); }
 

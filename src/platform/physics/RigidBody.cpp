@@ -77,8 +77,6 @@ void RigidBody::OnDeactivated() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
 
-void RigidBody::OnLayerChanged() { Changed(); }
-
 void RigidBody::OnDestroyed() {
     // The world lets go of its entry at its next step; until then nothing here reads it.
     entry_ = nullptr;

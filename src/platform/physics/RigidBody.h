@@ -49,9 +49,6 @@ public:
     void OnDeactivated() override;
     void OnDestroyed() override;
 
-protected:
-    void OnLayerChanged() override;
-
 private:
     friend class detail::WorldImpl;
     // Fields change through the setters only, so the world re-derives a body when

@@ -64,7 +64,7 @@ struct ColliderEntry {
     glm::vec3 scaledCenter{0.0f};
     std::uint64_t version = 0;
     std::uint64_t order = 0;  // place in the world's list: the order colliders are refreshed in
-    bool pending = false;     // to be re-read at this step's refresh
+    bool pending = false;     // to be re-read at the next step's refresh
     // For pair filtering: set at each rebuild.
     bool trigger = false;
     bool hasBody = false;
@@ -168,6 +168,7 @@ public:
     ~WorldImpl();
 
     void MarkDirty(SceneObject& object);
+    void MarkChanged(Collider& collider);
     void Step(float dt);
     void DropScene(const Scene& scene);
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -245,9 +246,9 @@ private:
     int constraintCount_ = 0;  // live Bullet constraints (JointSolver::Constraint)
     bool dropping_ = false;    // a scene leaves: entries are marked gone, erased at the end
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
-    // The colliders a step reads: those named by this step's reconciles, and the
-    // parts (not shaping a body), whose transforms are checked for a move. Both in
-    // the order of colliders_.
+    // The colliders a step reads: those a setter, a layer change or a reconcile
+    // named since the last step, and the parts (not shaping a body), whose
+    // transforms are checked for a move. Both read in the order of colliders_.
     std::vector<ColliderEntry*> pendingColliders_;
     std::vector<ColliderEntry*> parts_;
     bool partsStale_ = true;

@@ -60,9 +60,8 @@ const std::vector<ColliderEntry*>& WorldImpl::WalkedParts() {
     return parts_;
 }
 
-// Only what changed is read: the colliders this step's reconciles named (their
-// fields and layers change through setters and hooks that mark the object) and
-// the parts whose transform moved. A shaping collider whose object something
+// Only what changed is read: the colliders named since the last step (a setter,
+// their object's layer, a reconcile) and the parts whose transform moved. A shaping collider whose object something
 // else moved is re-read by its body (RefreshBody). Both lists are walked merged in
 // the world's order, so Bullet gets the calls a walk over every collider would make.
 void WorldImpl::RefreshColliders() {
@@ -210,7 +209,8 @@ void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
     // something other than this world moved the object.
     if (ColliderEntry* shaping = entry.shapeCollider; shaping && shaping->version != rb->GetTransform().WorldVersion())
         RefreshCollider(*shaping);
-    // Settings are re-derived only when a setter, a layer, a joint or a part said so.
+    // Settings are re-derived only when a setter, a joint or a part said so. A layer
+    // reaches a body through its shaping collider: a body without one has no group.
     if (entry.rebuild || entry.settingsDirty) {
         BodyBuild wanted = WantedBuild(entry);
         const BodyBuild& built = entry.built;

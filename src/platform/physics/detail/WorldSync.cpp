@@ -111,6 +111,12 @@ void WorldImpl::Reconcile(const Handle<SceneObject>& handle, const Scene* scene)
     walkStale_ = true;
 }
 
+// Apart from the dirty objects: a changed field changes no part of the object, and
+// the order objects are reconciled in is the order their parts enter Bullet.
+void WorldImpl::MarkChanged(Collider& collider) {
+    if (collider.entry_) MarkPending(*collider.entry_);
+}
+
 void WorldImpl::MarkPending(ColliderEntry& entry) {
     if (entry.pending) return;
     entry.pending = true;
