@@ -23,6 +23,7 @@ void Transform::SetLocalRotation(const glm::quat& q) {
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
+    MarkScaleChanged();
     MarkWorldDirty();
 }
 
@@ -153,6 +154,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         SetRotation(worldRotation);
         SetPosition(worldPosition);
     }
+    MarkScaleChanged();
     MarkWorldDirty();
     owner_.GetScene().OnParentChanged(owner_, oldParent);
     return true;
@@ -163,6 +165,11 @@ void Transform::MarkWorldDirty() {
     rotationDirty_ = true;
     ++worldVersion_;
     for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::MarkScaleChanged() {
+    ++scaleVersion_;
+    for (Transform* child : children_) child->MarkScaleChanged();
 }
 
 void Transform::Detach() {

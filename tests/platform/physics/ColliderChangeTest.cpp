@@ -67,6 +67,7 @@ TEST_F(ColliderChangeTest, EachChangeMadeMidRunTakesEffect) {
         const char* change;
         std::function<void(DropRig&)> apply;
         std::function<bool(const DropRig&)> tookEffect;
+        std::function<void(DropRig&)> aStepLater = [](DropRig&) {};
     };
     const auto ballFellThrough = [](const DropRig& r) { return r.BallY() < -1.0f; };
     const std::vector<Case> cases = {
@@ -101,6 +102,20 @@ TEST_F(ColliderChangeTest, EachChangeMadeMidRunTakesEffect) {
          [](const DropRig& r) { return Near(r.BallY(), 1.5f); }},
         {"floor's parent scaled 3 high", [](DropRig& r) { r.ground.GetTransform().SetLocalScale({1, 3, 1}); },
          [](const DropRig& r) { return Near(r.BallY(), 1.5f); }},
+        {"floor disabled, made 3 high a step later while out of the world and enabled",
+         [](DropRig& r) { r.floorBox.SetEnabled(false); }, [](const DropRig& r) { return Near(r.BallY(), 1.5f); },
+         [](DropRig& r) {
+             r.floorBox.SetSize({20, 3, 20});
+             r.floorBox.SetEnabled(true);
+         }},
+        {"floor moved under a holder scaled 3 high, its local placement kept",
+         [](DropRig& r) {
+             SceneObject& holder = r.scene.CreateObject("Holder");
+             holder.GetTransform().SetPosition({0, -0.5f, 0});
+             holder.GetTransform().SetLocalScale({1, 3, 1});
+             r.floor.GetTransform().SetParent(&holder.GetTransform(), false);
+         },
+         [](const DropRig& r) { return Near(r.BallY(), 1.5f); }},
         {"floor's object destroyed", [](DropRig& r) { r.floor.Destroy(); }, ballFellThrough},
         {"floor's object deactivated", [](DropRig& r) { r.floor.SetActive(false); }, ballFellThrough},
         {"a shelf added under the ball: its top at 2",
@@ -117,8 +132,11 @@ TEST_F(ColliderChangeTest, EachChangeMadeMidRunTakesEffect) {
         control.Steps(5);  // in mid-fall, well above the floor
         changed.Steps(5);
         c.apply(changed);
-        control.Steps(95);
-        changed.Steps(95);
+        control.Steps(1);
+        changed.Steps(1);
+        c.aStepLater(changed);
+        control.Steps(94);
+        changed.Steps(94);
         EXPECT_TRUE(c.tookEffect(changed)) << "ball at " << changed.BallY() << ", capsule at " << changed.PillY()
                                            << ", highest after landing " << changed.highestAfterLanding;
         EXPECT_FALSE(c.tookEffect(control)) << "the unchanged rig must not pass the check";

@@ -63,6 +63,7 @@ struct ColliderEntry {
     PhysicsMaterial material{-1.0f, -1.0f};
     glm::vec3 scaledCenter{0.0f};
     std::uint64_t version = 0;
+    std::uint64_t scaleVersion = 0;  // of the transform, when built.scale was read
     std::uint64_t order = 0;  // place in the world's list: the order colliders are refreshed in
     bool pending = false;     // to be re-read at the next step's refresh
     // For pair filtering: set at each rebuild.

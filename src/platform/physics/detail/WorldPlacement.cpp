@@ -93,7 +93,8 @@ void WorldImpl::RefreshCollider(ColliderEntry& entry) {
     const Transform& transform = collider->GetTransform();
     std::uint64_t version = transform.WorldVersion();
     bool moved = version != entry.version;
-    ColliderBuild wanted{collider->Shape(), moved ? transform.LossyScale() : entry.built.scale, collider->Center(),
+    bool rescaled = transform.ScaleVersion() != entry.scaleVersion;
+    ColliderBuild wanted{collider->Shape(), rescaled ? transform.LossyScale() : entry.built.scale, collider->Center(),
                          collider->IsTrigger(), collider->Object().Layer()};
     if (!entry.shape || wanted != entry.built) RebuildColliderShape(entry, wanted);
     if (collider->Material() != entry.material) {
@@ -105,6 +106,7 @@ void WorldImpl::RefreshCollider(ColliderEntry& entry) {
         if (moved || !entry.inWorld) PushPart(entry);
     }
     entry.version = version;
+    entry.scaleVersion = transform.ScaleVersion();
 }
 
 void WorldImpl::RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& build) {
@@ -205,9 +207,9 @@ BodyBuild WorldImpl::WantedBuild(const BodyEntry& entry) const {
 void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
     RigidBody* rb = entry.rigidBody.Get();
     if (!rb) return;
-    // The shaping collider's size follows the object's scale: it is re-read when
-    // something other than this world moved the object.
-    if (ColliderEntry* shaping = entry.shapeCollider; shaping && shaping->version != rb->GetTransform().WorldVersion())
+    // The shaping collider's size follows the object's scale (the body moves it).
+    if (ColliderEntry* shaping = entry.shapeCollider;
+        shaping && shaping->scaleVersion != rb->GetTransform().ScaleVersion())
         RefreshCollider(*shaping);
     // Settings are re-derived only when a setter, a joint or a part said so. A layer
     // reaches a body through its shaping collider: a body without one has no group.
@@ -348,15 +350,11 @@ void WorldImpl::PullDynamicBodies() {
         if (turns) entry->rotation = ToGlm(placement.getRotation());
         glm::vec3 position = ToGlm(placement.getOrigin()) - entry->rotation * entry->offset;
         Transform& t = rb->GetTransform();
-        std::uint64_t versionBefore = t.WorldVersion();
         if (turns)
             t.SetPositionAndRotation(position, entry->rotation);
         else
             t.SetPosition(position);
         entry->version = t.WorldVersion();
-        // The shaping collider moved with the body: no need to re-read its scale.
-        if (ColliderEntry* shaping = entry->shapeCollider; shaping && shaping->version == versionBefore)
-            shaping->version = entry->version;
     }
 }
 
