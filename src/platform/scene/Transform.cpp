@@ -31,6 +31,7 @@ void Transform::CopyLocalPlacement(const Transform& from) {
     localPosition_ = from.localPosition_;
     localRotation_ = from.localRotation_;
     localScale_ = from.localScale_;
+    MarkScaleChanged();
     MarkWorldDirty();
 }
 

@@ -106,6 +106,7 @@ TEST_F(TransformTest, ScaleVersionGrowsWithEveryScaleChangeAndOnlyThen) {
         {"grandparent's scale", [&] { parent.SetLocalScale({1, 1, 1}); }, true},
         {"new parent", [&] { child.SetParent(nullptr, false); }, true},
         {"back under the parent, world placement kept", [&] { child.SetParent(&parent, true); }, true},
+        {"another's local placement copied", [&] { grandchild.CopyLocalPlacement(parent); }, true},
         {"moved", [&] { child.SetPosition({4, 5, 6}); }, false},
         {"parent turned", [&] { parent.SetLocalRotation(QuatFromEulerDegrees({0, 30, 0})); }, false},
         {"own local position and rotation", [&] {
