@@ -70,9 +70,9 @@ private:
             person.SetLayer(std::string_view(layers[i % 3]));
             person.GetTransform().SetPosition(at);
             auto& capsule = person.AddComponent<CapsuleCollider>();
-            capsule.radius = 0.3f;
-            capsule.height = 1.5f;
-            capsule.center = {0, 0.8f, 0};
+            capsule.SetRadius(0.3f);
+            capsule.SetHeight(1.5f);
+            capsule.SetCenter({0, 0.8f, 0});
             auto& body = person.AddComponent<RigidBody>();
             body.SetUseGravity(false);
             body.SetFreezeRotation(true);

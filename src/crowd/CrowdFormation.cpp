@@ -230,10 +230,10 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     joint.SetMotion(JointAxis::Y, JointMotion::Locked);
     if (bShouldSpringBreak) joint.SetBreakForce(springBreakForce);
     CapsuleCollider& collider = carrier.AddComponent<CapsuleCollider>();
-    collider.radius = kCarrierRadius;
-    collider.height = kCarrierHeight;
-    collider.center = kCarrierCentre;
-    collider.material = physicMaterial;
+    collider.SetRadius(kCarrierRadius);
+    collider.SetHeight(kCarrierHeight);
+    collider.SetCenter(kCarrierCentre);
+    collider.SetMaterial(physicMaterial);
     if (crowdType == ECrowdType::Player) {
         carrier.SetTag(ConstantContainer::TagNames::PLAYER);
         carrier.AddComponent<SpringCollider>();

@@ -44,7 +44,7 @@ void NeutralCrowd::SceneStart() {
     RandomDistributor* distributor = Object().GetComponentInChildren<RandomDistributor>();
     // The sphere reaches one sampling radius beyond the farthest possible point.
     if (SphereCollider* sphere = sphereCollider.Get(); sphere && distributor)
-        sphere->radius = distributor->PoissonRadius() + distributor->AcceptanceRadius();
+        sphere->SetRadius(distributor->PoissonRadius() + distributor->AcceptanceRadius());
     CreateCrowd(distributor);
 
     crowdUIParent = HandleOf(Object().Child(kUIChild));

@@ -78,10 +78,10 @@ TEST_F(NeutralCrowdTest, TheSphereReachesOneRadiusBeyondTheFarthestPointAndTheBa
         game.LoadScene(CrowdLevel(json::object(), 200, {group}));
         Scene& scene = game.CurrentScene();
         NeutralCrowd& neutral = NeutralIn(scene);
-        EXPECT_NEAR(neutral.Sphere()->radius, radius + 2.5f, 1e-6f);
+        EXPECT_NEAR(neutral.Sphere()->Radius(), radius + 2.5f, 1e-6f);
         for (const Handle<SceneObject>& person : neutral.CrowdList())
             EXPECT_LE(glm::distance(person->GetTransform().Position(), kGroupAt) + radius,
-                      neutral.Sphere()->radius + 1e-4f);
+                      neutral.Sphere()->Radius() + 1e-4f);
         SceneObject& object = neutral.Object();
         EXPECT_EQ(object.Tag(), "NeutralCrowd");
         EXPECT_EQ(game.GetProject().LayerName(object.Layer()), "NeutralCrowd");
@@ -104,7 +104,7 @@ TEST_F(NeutralCrowdTest, WithoutAPointSetNobodyStandsAndTheCountShowsZero) {
     EXPECT_TRUE(neutral.CrowdList().empty());
     EXPECT_EQ(neutral.crowdSize, 0);
     EXPECT_EQ(neutral.CrowdInfoText()->Text(), "0");
-    EXPECT_FLOAT_EQ(neutral.Sphere()->radius, 1.5f) << "no radii to grow it by";
+    EXPECT_FLOAT_EQ(neutral.Sphere()->Radius(), 1.5f) << "no radii to grow it by";
 }
 
 TEST_F(NeutralCrowdTest, APlayerCarrierTakesInAsManyAsThereIsRoomForAndRetiresTheGroup) {
@@ -128,7 +128,7 @@ TEST_F(NeutralCrowdTest, APlayerCarrierTakesInAsManyAsThereIsRoomForAndRetiresTh
         for (int i = 0; i < player.SlotCount() && !carrier; ++i)
             if (player.Carrier(i)->ChildCount() == 1) carrier = player.Carrier(i);
         ASSERT_NE(carrier, nullptr);
-        PlaceBeside(*carrier, neutral.Object(), {0, 0, -(neutral.Sphere()->radius + 0.2f)});
+        PlaceBeside(*carrier, neutral.Object(), {0, 0, -(neutral.Sphere()->Radius() + 0.2f)});
         game.Frame(0.02);
 
         const int joined = std::min(room, 5);

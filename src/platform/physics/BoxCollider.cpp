@@ -7,6 +7,11 @@ void BoxCollider::DeclareFields(FieldList<BoxCollider>& f) {
     f.Add("size", &BoxCollider::size).Size();
 }
 
+void BoxCollider::SetSize(const glm::vec3& extents) {
+    size = extents;
+    Changed();
+}
+
 ColliderShape BoxCollider::Shape() const { return {.kind = ColliderShapeKind::Box, .size = size}; }
 
 }  // namespace herd

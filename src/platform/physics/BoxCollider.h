@@ -9,9 +9,13 @@ class BoxCollider : public Collider {
 public:
     static void DeclareFields(FieldList<BoxCollider>& f);
 
-    glm::vec3 size{1.0f};
+    const glm::vec3& Size() const { return size; }
+    void SetSize(const glm::vec3& extents);
 
     ColliderShape Shape() const override;
+
+private:
+    glm::vec3 size{1.0f};
 };
 
 }  // namespace herd

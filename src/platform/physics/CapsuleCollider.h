@@ -9,10 +9,17 @@ class CapsuleCollider : public Collider {
 public:
     static void DeclareFields(FieldList<CapsuleCollider>& f);
 
-    float radius = 0.5f;
-    float height = 2.0f;  // total, caps included; never less than the diameter
+    float Radius() const { return radius; }
+    void SetRadius(float metres);
+    // Total, caps included; never less than the diameter.
+    float Height() const { return height; }
+    void SetHeight(float metres);
 
     ColliderShape Shape() const override;
+
+private:
+    float radius = 0.5f;
+    float height = 2.0f;
 };
 
 }  // namespace herd

@@ -21,6 +21,27 @@ Bounds Collider::WorldBounds() const {
 
 glm::vec3 Collider::ClosestPointOnBounds(const glm::vec3& point) const { return WorldBounds().ClosestPoint(point); }
 
+// Not in the world yet: the world reads every field when the collider enters.
+void Collider::Changed() {
+    if (!entry_) return;
+    if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkChanged(*this);
+}
+
+void Collider::SetTrigger(bool trigger) {
+    isTrigger = trigger;
+    Changed();
+}
+
+void Collider::SetCenter(const glm::vec3& offset) {
+    center = offset;
+    Changed();
+}
+
+void Collider::SetMaterial(const PhysicsMaterial& surface) {
+    material = surface;
+    Changed();
+}
+
 void Collider::OnActivated() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
@@ -37,5 +58,7 @@ void Collider::OnDestroyed() {
 void Collider::OnEnabledChanged() {
     if (PhysicsWorld* world = PhysicsWorld::Of(*this)) world->MarkDirty(Object());
 }
+
+void Collider::OnLayerChanged() { Changed(); }
 
 }  // namespace herd

@@ -30,7 +30,7 @@ struct ColliderShape {
 };
 
 // Base of the collider shapes. A collider is in the physics world while it is
-// enabled and its object is active in the hierarchy. The fields may be changed at
+// enabled and its object is active in the hierarchy. The setters may be used at
 // any time; the world picks changes up at its next step.
 //
 // Scale: sizes follow the object's world scale. A box takes each axis's scale; a
@@ -40,12 +40,13 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool isTrigger = false;
-    glm::vec3 center{0.0f};  // offset from the object's origin, in its own axes
-    PhysicsMaterial material;
-
     bool IsTrigger() const { return isTrigger; }
-    void SetTrigger(bool trigger) { isTrigger = trigger; }
+    void SetTrigger(bool trigger);
+    // Offset from the object's origin, in its own axes.
+    const glm::vec3& Center() const { return center; }
+    void SetCenter(const glm::vec3& offset);
+    const PhysicsMaterial& Material() const { return material; }
+    void SetMaterial(const PhysicsMaterial& surface);
     // The RigidBody on this collider's own object, or null (a static collider).
     RigidBody* AttachedRigidBody() const;
     // Of the collider's current world box (from its fields and transform now).
@@ -60,6 +61,10 @@ public:
 
 protected:
     void OnEnabledChanged() override;
+    void OnLayerChanged() override;
+    // Fields change through the setters only, so the world rebuilds a collider when
+    // one changed rather than comparing every collider's fields every step.
+    void Changed();
 
     // The fields every collider type declares, for its DeclareFields.
     template <class T>
@@ -72,6 +77,9 @@ protected:
 private:
     friend class detail::WorldImpl;
 
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};
+    PhysicsMaterial material;
     detail::ColliderEntry* entry_ = nullptr;
     std::uint32_t physicsId_ = 0;  // creation order in the world, orders events
 };

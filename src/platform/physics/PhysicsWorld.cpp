@@ -25,4 +25,6 @@ PhysicsStats PhysicsWorld::Stats() const { return impl_->Stats(); }
 
 void PhysicsWorld::MarkDirty(SceneObject& object) { impl_->MarkDirty(object); }
 
+void PhysicsWorld::MarkChanged(Collider& collider) { impl_->MarkChanged(collider); }
+
 }  // namespace herd

@@ -6,6 +6,7 @@
 
 namespace herd {
 
+class Collider;
 class Component;
 class Project;
 class Scene;
@@ -56,6 +57,9 @@ public:
     // The physics parts of `object` changed (a component came, went, was enabled
     // or disabled); the world re-reads them at its next step.
     void MarkDirty(SceneObject& object);
+    // A collider in the world changed a field, or its object's layer changed: the
+    // world rebuilds it at its next step, without re-reading the object's parts.
+    void MarkChanged(Collider& collider);
 
     PhysicsStats Stats() const;
 

@@ -8,9 +8,13 @@ class SphereCollider : public Collider {
 public:
     static void DeclareFields(FieldList<SphereCollider>& f);
 
-    float radius = 0.5f;
+    float Radius() const { return radius; }
+    void SetRadius(float metres);
 
     ColliderShape Shape() const override;
+
+private:
+    float radius = 0.5f;
 };
 
 }  // namespace herd

@@ -71,6 +71,9 @@ public:
 protected:
     // Called when `enabled` changes on a live component; colliders and renderers react.
     virtual void OnEnabledChanged() {}
+    // Called on the active components of an object whose layer changed, so that the
+    // physics re-reads the layer then instead of comparing it every step.
+    virtual void OnLayerChanged() {}
 
 private:
     // The defaults note that this type has no such hook, so the scene's per-frame

@@ -11,13 +11,17 @@ SceneObject::SceneObject(Scene& scene, std::string name)
 SceneObject::~SceneObject() { token_->alive = false; }
 
 void SceneObject::SetLayer(int layer) {
-    if (layer >= 0 && layer < 32) layer_ = layer;
+    if (layer < 0 || layer >= 32 || layer == layer_) return;
+    layer_ = layer;
+    // By index: a hook may add components.
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        if (components_[i]->IsActive()) components_[i]->OnLayerChanged();
 }
 
 bool SceneObject::SetLayer(std::string_view layerName) {
     int layer = scene_.GetProject().LayerIndex(layerName);
     if (layer < 0) return false;
-    layer_ = layer;
+    SetLayer(layer);
     return true;
 }
 

@@ -23,6 +23,7 @@ void Transform::SetLocalRotation(const glm::quat& q) {
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
+    MarkScaleChanged();
     MarkWorldDirty();
 }
 
@@ -30,6 +31,7 @@ void Transform::CopyLocalPlacement(const Transform& from) {
     localPosition_ = from.localPosition_;
     localRotation_ = from.localRotation_;
     localScale_ = from.localScale_;
+    MarkScaleChanged();
     MarkWorldDirty();
 }
 
@@ -153,6 +155,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
         SetRotation(worldRotation);
         SetPosition(worldPosition);
     }
+    MarkScaleChanged();
     MarkWorldDirty();
     owner_.GetScene().OnParentChanged(owner_, oldParent);
     return true;
@@ -163,6 +166,11 @@ void Transform::MarkWorldDirty() {
     rotationDirty_ = true;
     ++worldVersion_;
     for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::MarkScaleChanged() {
+    ++scaleVersion_;
+    for (Transform* child : children_) child->MarkScaleChanged();
 }
 
 void Transform::Detach() {

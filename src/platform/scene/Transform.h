@@ -65,10 +65,14 @@ public:
 
     // Grows whenever the world placement may have changed (also through a parent).
     std::uint64_t WorldVersion() const { return worldVersion_; }
+    // Grows whenever LossyScale may have changed (a scale set here or above, a new
+    // parent): colliders follow the scale without re-reading it at every move.
+    std::uint64_t ScaleVersion() const { return scaleVersion_; }
 
 private:
     friend class Scene;
     void MarkWorldDirty();
+    void MarkScaleChanged();
     void Detach();
     void AttachTo(Transform* parent, int index = -1);
 
@@ -84,6 +88,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable bool rotationDirty_ = true;
     std::uint64_t worldVersion_ = 1;
+    std::uint64_t scaleVersion_ = 1;
     mutable glm::mat4 inverseWorld_{1.0f};
     mutable std::uint64_t inverseVersion_ = 0;  // the world version inverseWorld_ belongs to
 };

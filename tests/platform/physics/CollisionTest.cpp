@@ -24,9 +24,9 @@ class CollisionTest : public PhysicsTest {
 protected:
     RigidBody& Person(SceneObject& o, float speed) {
         auto& capsule = o.AddComponent<CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.5f;
-        capsule.center = {0, 0.8f, 0};
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+        capsule.SetCenter({0, 0.8f, 0});
         auto& body = o.AddComponent<RigidBody>();
         body.SetUseGravity(false);
         body.SetFreezeRotation(true);
@@ -65,7 +65,7 @@ TEST_F(CollisionTest, TwoCapsulesMeetingFireOneBeginOnEachSideWithTheContact) {
 
 TEST_F(CollisionTest, ABallHittingAStaticBoxTellsBothAndAKinematicOneTellsNothingOnStatics) {
     SceneObject& wall = Object("Wall", {0, 0, 3});
-    wall.AddComponent<BoxCollider>().size = {4, 4, 1};
+    wall.AddComponent<BoxCollider>().SetSize({4, 4, 1});
     SceneObject& ball = Object("Ball", {0, 0, 0});
     Ball(ball, 0.5f).SetVelocity({0, 0, 4});
     SceneObject& pusher = Object("Pusher", {5, 0, 0});

@@ -17,9 +17,9 @@ protected:
         game.GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(game.GetProject(), PhysicsWorldOptions{GetParam()}));
         mover.AddComponent<RigidBody>().SetKinematic(true);
         auto& capsule = follower.AddComponent<CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.5f;
-        capsule.center = {0, 0.8f, 0};
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+        capsule.SetCenter({0, 0.8f, 0});
         body.SetFreezeRotation(true);  // gravity stays on: the y lock must hold against it
         joint.SetConnectedBody(mover.GetComponent<RigidBody>());
         joint.SetDrives(10, 1);
@@ -91,9 +91,9 @@ struct TiedPair {
         follower.GetTransform().SetPosition({0, 1, 0});
         anchor.SetKinematic(true);
         auto& capsule = follower.AddComponent<CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.5f;
-        capsule.center = {0, 0.8f, 0};
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+        capsule.SetCenter({0, 0.8f, 0});
         body.SetFreezeRotation(true);
         joint.SetConnectedBody(&anchor);
         joint.SetDrives(10, 1);

@@ -53,7 +53,7 @@ protected:
     }
     // A dynamic sphere without gravity unless asked.
     RigidBody& Ball(SceneObject& o, float radius = 0.5f, bool gravity = false) {
-        o.AddComponent<SphereCollider>().radius = radius;
+        o.AddComponent<SphereCollider>().SetRadius(radius);
         auto& body = o.AddComponent<RigidBody>();
         body.SetUseGravity(gravity);
         return body;

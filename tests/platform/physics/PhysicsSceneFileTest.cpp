@@ -51,16 +51,16 @@ TEST_F(PhysicsSceneFileTest, EveryPhysicsFieldLoadsFromSceneData) {
         {{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.5}, {"center", {0, 0.8, 0}}},
          [](SceneObject& o) {
              auto& c = On<CapsuleCollider>(o);
-             return c.radius == 0.3f && c.height == 1.5f && c.center == glm::vec3(0, 0.8f, 0);
+             return c.Radius() == 0.3f && c.Height() == 1.5f && c.Center() == glm::vec3(0, 0.8f, 0);
          }},
         {{{"type", "SphereCollider"}, {"radius", 2}, {"isTrigger", true}},
-         [](SceneObject& o) { return On<SphereCollider>(o).radius == 2.0f && On<SphereCollider>(o).IsTrigger(); }},
+         [](SceneObject& o) { return On<SphereCollider>(o).Radius() == 2.0f && On<SphereCollider>(o).IsTrigger(); }},
         {{{"type", "BoxCollider"}, {"size", {4, 2, 1}}, {"enabled", false}},
-         [](SceneObject& o) { return On<BoxCollider>(o).size == glm::vec3(4, 2, 1) && !On<BoxCollider>(o).Enabled(); }},
+         [](SceneObject& o) { return On<BoxCollider>(o).Size() == glm::vec3(4, 2, 1) && !On<BoxCollider>(o).Enabled(); }},
         {{{"type", "BoxCollider"}, {"material", {{"friction", 0.2}, {"bounciness", 0.5}}}},
-         [](SceneObject& o) { return On<BoxCollider>(o).material == PhysicsMaterial{0.2f, 0.5f}; }},
+         [](SceneObject& o) { return On<BoxCollider>(o).Material() == PhysicsMaterial{0.2f, 0.5f}; }},
         {{{"type", "BoxCollider"}, {"material", {{"bounciness", 1}}}},
-         [](SceneObject& o) { return On<BoxCollider>(o).material == PhysicsMaterial{0.6f, 1.0f}; }},
+         [](SceneObject& o) { return On<BoxCollider>(o).Material() == PhysicsMaterial{0.6f, 1.0f}; }},
         {{{"type", "ConfigurableJoint"}, {"connectedBody", "Slot"}},
          [](SceneObject& o) {
              return On<ConfigurableJoint>(o).ConnectedBody() == o.GetScene().Find("Slot")->GetComponent<RigidBody>();

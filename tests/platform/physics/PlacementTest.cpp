@@ -35,7 +35,7 @@ TEST_F(PlacementTest, MovingTheParentOfADynamicBodyMovesItBeforeTheNextStep) {
 TEST_F(PlacementTest, AKinematicChildOfAMovingParentPushesADynamicBody) {
     SceneObject& carrier = Object("Carrier", {0, 0, 0});
     SceneObject& slot = Object("Slot", {0, 0, 0}, &carrier);
-    slot.AddComponent<BoxCollider>().size = {1, 1, 1};
+    slot.AddComponent<BoxCollider>().SetSize({1, 1, 1});
     slot.AddComponent<RigidBody>().SetKinematic(true);
     SceneObject& ball = Object("Ball", {0, 0, 1.2f});
     RigidBody& body = Ball(ball, 0.5f);
@@ -51,7 +51,7 @@ TEST_F(PlacementTest, AKinematicChildOfAMovingParentPushesADynamicBody) {
 // later, rays, resting bodies and resting kinematic bodies still meet them there.
 TEST_F(PlacementTest, AStaticColliderMovedAfterStandingStillIsMetWhereItWent) {
     SceneObject& wall = Object("Wall", {0, 0, 10});
-    wall.AddComponent<BoxCollider>().size = {1, 1, 1};
+    wall.AddComponent<BoxCollider>().SetSize({1, 1, 1});
     Record(wall);
     SceneObject& gate = Object("Gate", {0, 0, -10});
     gate.AddComponent<BoxCollider>().SetTrigger(true);
@@ -60,7 +60,7 @@ TEST_F(PlacementTest, AStaticColliderMovedAfterStandingStillIsMetWhereItWent) {
     Ball(ball, 0.5f);
     Record(ball);
     SceneObject& post = Object("Post", {5, 0, 0});
-    post.AddComponent<SphereCollider>().radius = 0.5f;
+    post.AddComponent<SphereCollider>().SetRadius(0.5f);
     post.AddComponent<RigidBody>().SetKinematic(true);
     Record(post);
     Steps(10);
@@ -99,8 +99,8 @@ TEST_F(PlacementTest, CollidersFollowTheObjectsWorldScale) {
     pill.GetTransform().SetLocalScale({2, 3, 1});
     pill.GetTransform().SetLocalRotation(QuatFromEulerDegrees({0, 0, 90}));  // lying along x
     auto& capsule = pill.AddComponent<CapsuleCollider>();
-    capsule.radius = 0.5f;
-    capsule.height = 2.0f;
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(2.0f);
     // Height 2 x 3 = 6 along world x, radius 0.5 x 2 = 1.
     ExpectNear(capsule.WorldBounds().max, {3, 1, 1}, 1e-4f);
 }
@@ -113,8 +113,8 @@ TEST_F(PlacementTest, ChangedFieldsAndLayersAreReadAtTheNextStep) {
     EXPECT_NEAR(DistanceAlongX().value_or(-1), 9.5f, 0.01f);
     EXPECT_FALSE(DistanceAlongX(0, crowd).has_value());
 
-    sphere.radius = 2.0f;
-    sphere.center = {0, 0.5f, 0};
+    sphere.SetRadius(2.0f);
+    sphere.SetCenter({0, 0.5f, 0});
     o.SetLayer(std::string_view("Crowd"));
     EXPECT_NEAR(DistanceAlongX().value_or(-1), 9.5f, 0.01f) << "the world changes at the step";
     Steps(1);
@@ -124,7 +124,7 @@ TEST_F(PlacementTest, ChangedFieldsAndLayersAreReadAtTheNextStep) {
 TEST_F(PlacementTest, ADisabledFloorLetsABodyFallAndAReenabledOneCatchesItAgain) {
     SceneObject& floor = Object("Floor", {0, -1, 0});
     auto& box = floor.AddComponent<BoxCollider>();
-    box.size = {10, 1, 10};
+    box.SetSize({10, 1, 10});
     RigidBody& body = Ball(Object("Ball", {0, 0, 0}), 0.5f, /*gravity=*/true);
     Steps(50);
     EXPECT_NEAR(body.Position().y, 0.0f, 0.05f) << "resting on the floor's top at y = -0.5";
@@ -138,13 +138,13 @@ TEST_F(PlacementTest, ADisabledFloorLetsABodyFallAndAReenabledOneCatchesItAgain)
 }
 
 TEST_F(PlacementTest, NegativeOrZeroSizesAndMassStillMakeWorkingBodies) {
-    Object("Floor", {0, -1, 0}).AddComponent<BoxCollider>().size = {10, -1, 10};  // 1 thick
+    Object("Floor", {0, -1, 0}).AddComponent<BoxCollider>().SetSize({10, -1, 10});  // 1 thick
     SceneObject& ball = Object("Ball", {0, 2, 0});
-    ball.AddComponent<SphereCollider>().radius = -0.5f;
+    ball.AddComponent<SphereCollider>().SetRadius(-0.5f);
     RigidBody& weightless = ball.AddComponent<RigidBody>();
     weightless.SetMass(0.0f);  // still a dynamic body, not a static one
     SceneObject& dot = Object("Dot", {3, 2, 0});
-    dot.AddComponent<SphereCollider>().radius = 0.0f;
+    dot.AddComponent<SphereCollider>().SetRadius(0.0f);
     RigidBody& point = dot.AddComponent<RigidBody>();
     Steps(100);
     EXPECT_NEAR(weightless.Position().y, 0.0f, 0.05f) << "a sphere of radius 0.5 on the floor's top at -0.5";
@@ -156,11 +156,11 @@ TEST_F(PlacementTest, NegativeOrZeroSizesAndMassStillMakeWorkingBodies) {
 void BuildHeap(Scene& scene) {
     SceneObject& ground = scene.CreateObject("Ground");
     ground.GetTransform().SetLocalRotation(QuatFromEulerDegrees({0, 0, 10}));
-    ground.AddComponent<BoxCollider>().size = {20, 1, 20};
+    ground.AddComponent<BoxCollider>().SetSize({20, 1, 20});
     for (int i = 0; i < 12; ++i) {
         SceneObject& o = scene.CreateObject("Ball" + std::to_string(i));
         o.GetTransform().SetPosition({0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.1f * i});
-        o.AddComponent<SphereCollider>().radius = 0.4f;
+        o.AddComponent<SphereCollider>().SetRadius(0.4f);
         o.AddComponent<RigidBody>();
     }
 }

@@ -85,7 +85,7 @@ TEST_F(RaycastTest, TheProjectSettingDecidesTheDefaultForTriggers) {
 
 TEST_F(RaycastTest, ColliderGoneSinceTheStepIsNotReportedAndNewOnesWaitForTheNextStep) {
     scene.Find("Near")->GetComponent<BoxCollider>()->SetEnabled(false);
-    Object("Newcomer", {0, 0, 1}).AddComponent<SphereCollider>().radius = 0.2f;
+    Object("Newcomer", {0, 0, 1}).AddComponent<SphereCollider>().SetRadius(0.2f);
     auto hit = Raycast(scene, {0, 0, 0}, {0, 0, 1}, kEndless, LayerMask{0xFFFFFFFFu}, TriggerHits::Ignore);
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->object->Name(), "Far");

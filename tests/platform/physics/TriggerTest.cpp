@@ -13,7 +13,7 @@ class TriggerTest : public PhysicsTest {
 protected:
     void SetUp() override {
         auto& box = gate.AddComponent<BoxCollider>();
-        box.size = {2, 2, 2};
+        box.SetSize({2, 2, 2});
         box.SetTrigger(true);
         Record(gate);
         Record(ball);
@@ -73,7 +73,7 @@ TEST_F(TriggerTest, NothingFiresForADisabledColliderAnInactiveObjectOrALayerPair
         SCOPED_TRACE(c.what);
         SceneObject& g = Object("Gate2", {0, 0, 5});
         auto& box = g.AddComponent<BoxCollider>();
-        box.size = {2, 2, 2};
+        box.SetSize({2, 2, 2});
         box.SetTrigger(true);
         Record(g);
         SceneObject& b = Object("Ball2", {0, 0, 0});

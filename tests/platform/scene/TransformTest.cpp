@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
@@ -85,6 +88,39 @@ TEST_F(TransformTest, WorldPositionsSetUnderAMovingParentLandWhereAsked) {
     parent.SetLocalScale({1, 3, 1});
     child.SetPosition(target);
     ExpectNear(child.Position(), target);
+}
+
+// Colliders re-read their scale only when this version moved, so every way the
+// world scale can change must move it, and moves alone must not.
+TEST_F(TransformTest, ScaleVersionGrowsWithEveryScaleChangeAndOnlyThen) {
+    Transform& grandchild = scene.CreateObject("Grandchild", &child.Owner()).GetTransform();
+    ASSERT_TRUE(child.SetParent(&parent, false));
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool rescales;
+    };
+    const std::vector<Case> cases = {
+        {"own scale", [&] { grandchild.SetLocalScale({3, 3, 3}); }, true},
+        {"parent's scale", [&] { child.SetLocalScale({1, 2, 1}); }, true},
+        {"grandparent's scale", [&] { parent.SetLocalScale({1, 1, 1}); }, true},
+        {"new parent", [&] { child.SetParent(nullptr, false); }, true},
+        {"back under the parent, world placement kept", [&] { child.SetParent(&parent, true); }, true},
+        {"another's local placement copied", [&] { grandchild.CopyLocalPlacement(parent); }, true},
+        {"moved", [&] { child.SetPosition({4, 5, 6}); }, false},
+        {"parent turned", [&] { parent.SetLocalRotation(QuatFromEulerDegrees({0, 30, 0})); }, false},
+        {"own local position and rotation", [&] {
+             grandchild.SetLocalPosition({1, 1, 1});
+             grandchild.SetRotation(QuatFromEulerDegrees({10, 0, 0}));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::uint64_t scaleBefore = grandchild.ScaleVersion(), placementBefore = grandchild.WorldVersion();
+        c.apply();
+        EXPECT_EQ(grandchild.ScaleVersion() != scaleBefore, c.rescales);
+        EXPECT_NE(grandchild.WorldVersion(), placementBefore);
+    }
 }
 
 TEST_F(TransformTest, CyclesAreRefused) {

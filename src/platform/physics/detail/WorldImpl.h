@@ -63,6 +63,9 @@ struct ColliderEntry {
     PhysicsMaterial material{-1.0f, -1.0f};
     glm::vec3 scaledCenter{0.0f};
     std::uint64_t version = 0;
+    std::uint64_t scaleVersion = 0;  // of the transform, when built.scale was read
+    std::uint64_t order = 0;  // place in the world's list: the order colliders are refreshed in
+    bool pending = false;     // to be re-read at the next step's refresh
     // For pair filtering: set at each rebuild.
     bool trigger = false;
     bool hasBody = false;
@@ -185,6 +188,7 @@ public:
     ~WorldImpl();
 
     void MarkDirty(SceneObject& object);
+    void MarkChanged(Collider& collider);
     void Step(float dt);
     void DropScene(const Scene& scene);
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -211,6 +215,8 @@ private:
     void RefreshColliders();
     void RefreshBodies(float dt);
     void RefreshCollider(ColliderEntry& entry);
+    void MarkPending(ColliderEntry& entry);
+    const std::vector<ColliderEntry*>& WalkedParts();
     void RefreshBody(BodyEntry& entry, float dt);
     void RefreshAnchor(BodyEntry& entry, float dt);
     void TakeInMotion(BodyEntry& entry, RigidBody& rb, float dt, std::uint32_t steps);
@@ -260,6 +266,13 @@ private:
     int constraintCount_ = 0;  // live Bullet constraints (JointSolver::Constraint)
     bool dropping_ = false;    // a scene leaves: entries are marked gone, erased at the end
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+    // The colliders a step reads: those a setter, a layer change or a reconcile
+    // named since the last step, and the parts (not shaping a body), whose
+    // transforms are checked for a move. Both read in the order of colliders_.
+    std::vector<ColliderEntry*> pendingColliders_;
+    std::vector<ColliderEntry*> parts_;
+    bool partsStale_ = true;
+    std::uint64_t nextColliderOrder_ = 0;
     std::vector<std::unique_ptr<JointEntry>> joints_;
     // Keyed by the object's life token, which the state's handle keeps alive.
     std::unordered_map<const LifeToken*, std::unique_ptr<ObjectState>> states_;

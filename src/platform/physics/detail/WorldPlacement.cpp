@@ -1,6 +1,7 @@
 // Bringing component fields and transforms into Bullet before a step, and
 // dynamic placements back out after it.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/detail/BulletConvert.h"
@@ -49,8 +50,41 @@ void WorldImpl::TakeOutOfWorld(ColliderEntry& entry) {
     entry.rebuild = true;
 }
 
+const std::vector<ColliderEntry*>& WorldImpl::WalkedParts() {
+    if (partsStale_) {
+        parts_.clear();
+        for (auto& entry : colliders_)
+            if (!entry->shapesBody) parts_.push_back(entry.get());
+        partsStale_ = false;
+    }
+    return parts_;
+}
+
+// Only what changed is read: the colliders named since the last step (a setter,
+// their object's layer, a reconcile) and the parts whose transform moved. A shaping collider whose object something
+// else moved is re-read by its body (RefreshBody). Both lists are walked merged in
+// the world's order, so Bullet gets the calls a walk over every collider would make.
 void WorldImpl::RefreshColliders() {
-    for (auto& entry : colliders_) RefreshCollider(*entry);
+    std::sort(pendingColliders_.begin(), pendingColliders_.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+    auto pending = pendingColliders_.begin();
+    const auto refreshPending = [&] {
+        ColliderEntry& entry = **pending++;
+        entry.pending = false;
+        RefreshCollider(entry);
+    };
+    for (ColliderEntry* part : WalkedParts()) {
+        while (pending != pendingColliders_.end() && (*pending)->order < part->order) refreshPending();
+        if (pending != pendingColliders_.end() && *pending == part) {
+            refreshPending();
+            continue;
+        }
+        const Collider* collider = part->collider.Get();
+        if (part->rebuild || (collider && collider->GetTransform().WorldVersion() != part->version))
+            RefreshCollider(*part);
+    }
+    while (pending != pendingColliders_.end()) refreshPending();
+    pendingColliders_.clear();
 }
 
 void WorldImpl::RefreshCollider(ColliderEntry& entry) {
@@ -59,11 +93,12 @@ void WorldImpl::RefreshCollider(ColliderEntry& entry) {
     const Transform& transform = collider->GetTransform();
     std::uint64_t version = transform.WorldVersion();
     bool moved = version != entry.version;
-    ColliderBuild wanted{collider->Shape(), moved ? transform.LossyScale() : entry.built.scale, collider->center,
-                         collider->isTrigger, collider->Object().Layer()};
+    bool rescaled = transform.ScaleVersion() != entry.scaleVersion;
+    ColliderBuild wanted{collider->Shape(), rescaled ? transform.LossyScale() : entry.built.scale, collider->Center(),
+                         collider->IsTrigger(), collider->Object().Layer()};
     if (!entry.shape || wanted != entry.built) RebuildColliderShape(entry, wanted);
-    if (collider->material != entry.material) {
-        entry.material = collider->material;
+    if (collider->Material() != entry.material) {
+        entry.material = collider->Material();
         if (btCollisionObject* object = entry.BulletObject()) ApplyMaterial(*object, entry.material);
     }
     if (!entry.shapesBody) {
@@ -71,6 +106,7 @@ void WorldImpl::RefreshCollider(ColliderEntry& entry) {
         if (moved || !entry.inWorld) PushPart(entry);
     }
     entry.version = version;
+    entry.scaleVersion = transform.ScaleVersion();
 }
 
 void WorldImpl::RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& build) {
@@ -96,7 +132,7 @@ void WorldImpl::RebuildPart(ColliderEntry& entry) {
     // each step and its broadphase leaf settles among the fixed ones. A part on a
     // body's object stays awake, so it still meets other parts.
     part.setActivationState(entry.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    if (Collider* collider = entry.collider.Get()) ApplyMaterial(part, collider->material);
+    if (Collider* collider = entry.collider.Get()) ApplyMaterial(part, collider->Material());
     entry.trigger = entry.built.trigger;
     entry.hasBody = entry.body != nullptr;
     entry.dynamic = false;
@@ -171,9 +207,13 @@ BodyBuild WorldImpl::WantedBuild(const BodyEntry& entry) const {
 void WorldImpl::RefreshBody(BodyEntry& entry, float dt) {
     RigidBody* rb = entry.rigidBody.Get();
     if (!rb) return;
-    // Settings are re-derived only when a setter, a joint or a part said so; the
-    // layer is a plain field of the object, so it is compared.
-    if (entry.rebuild || entry.settingsDirty || rb->Object().Layer() != entry.built.layer) {
+    // The shaping collider's size follows the object's scale (the body moves it).
+    if (ColliderEntry* shaping = entry.shapeCollider;
+        shaping && shaping->scaleVersion != rb->GetTransform().ScaleVersion())
+        RefreshCollider(*shaping);
+    // Settings are re-derived only when a setter, a joint or a part said so. A layer
+    // reaches a body through its shaping collider: a body without one has no group.
+    if (entry.rebuild || entry.settingsDirty) {
         BodyBuild wanted = WantedBuild(entry);
         const BodyBuild& built = entry.built;
         bool structural = wanted.kinematic != built.kinematic || wanted.trigger != built.trigger ||
@@ -236,7 +276,7 @@ void WorldImpl::RebuildBody(BodyEntry& entry, const BodyBuild& build) {
         shaping->trigger = build.trigger;
         shaping->hasBody = true;
         shaping->dynamic = !build.kinematic;
-        if (Collider* collider = shaping->collider.Get()) ApplyMaterial(body, collider->material);
+        if (Collider* collider = shaping->collider.Get()) ApplyMaterial(body, collider->Material());
     }
     entry.built = build;
     ApplyMass(entry, build);
@@ -310,15 +350,11 @@ void WorldImpl::PullDynamicBodies() {
         if (turns) entry->rotation = ToGlm(placement.getRotation());
         glm::vec3 position = ToGlm(placement.getOrigin()) - entry->rotation * entry->offset;
         Transform& t = rb->GetTransform();
-        std::uint64_t versionBefore = t.WorldVersion();
         if (turns)
             t.SetPositionAndRotation(position, entry->rotation);
         else
             t.SetPosition(position);
         entry->version = t.WorldVersion();
-        // The shaping collider moved with the body: no need to re-read its scale.
-        if (ColliderEntry* shaping = entry->shapeCollider; shaping && shaping->version == versionBefore)
-            shaping->version = entry->version;
     }
 }
 

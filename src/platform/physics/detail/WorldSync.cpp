@@ -104,10 +104,23 @@ void WorldImpl::Reconcile(const Handle<SceneObject>& handle, const Scene* scene)
         return;
     }
     BindShapes(state);
-    // Whatever changed on the object (a setter, a joint's lock or break, a part
-    // that came or went) is re-derived once at the next refresh.
+    // Whatever changed on the object (a setter, a layer, a joint's lock or break, a
+    // part that came or went) is re-derived once at the next refresh.
     if (state.body) state.body->settingsDirty = true;
+    for (ColliderEntry* collider : state.colliders) MarkPending(*collider);
     walkStale_ = true;
+}
+
+// Apart from the dirty objects: a changed field changes no part of the object, and
+// the order objects are reconciled in is the order their parts enter Bullet.
+void WorldImpl::MarkChanged(Collider& collider) {
+    if (collider.entry_) MarkPending(*collider.entry_);
+}
+
+void WorldImpl::MarkPending(ColliderEntry& entry) {
+    if (entry.pending) return;
+    entry.pending = true;
+    pendingColliders_.push_back(&entry);
 }
 
 // The first collider shapes the body; the others are parts that follow the object.
@@ -122,6 +135,7 @@ void WorldImpl::BindShapes(ObjectState& state) {
     for (ColliderEntry* collider : state.colliders) {
         bool shapes = collider == shaping;
         if (collider->shapesBody != shapes || collider->body != body) {
+            if (collider->shapesBody != shapes) partsStale_ = true;
             TakeOutOfWorld(*collider);
             collider->shapesBody = shapes;
             collider->body = body;
@@ -152,7 +166,9 @@ ColliderEntry* WorldImpl::AddCollider(ObjectState& state, Collider& collider) {
     entry->owner = &state;
     if (collider.physicsId_ == 0) collider.physicsId_ = nextColliderId_++;
     entry->id = collider.physicsId_;
+    entry->order = nextColliderOrder_++;
     collider.entry_ = entry.get();
+    partsStale_ = true;
     colliders_.push_back(std::move(entry));
     return colliders_.back().get();
 }
@@ -198,6 +214,8 @@ void WorldImpl::RemoveCollider(ColliderEntry* entry) {
     }
     ObjectState& state = *entry->owner;
     std::erase(state.colliders, entry);
+    if (entry->pending) std::erase(pendingColliders_, entry);
+    partsStale_ = true;
     if (Collider* c = entry->collider.Get()) c->entry_ = nullptr;
     if (dropping_)
         entry->gone = true;
