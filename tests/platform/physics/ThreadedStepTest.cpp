@@ -53,9 +53,9 @@ RunTrace RunCrowd(int threads, JointSolver solver) {
         SceneObject& person = scene.CreateObject(name);
         person.GetTransform().SetPosition(at);
         auto& capsule = person.AddComponent<CapsuleCollider>();
-        capsule.radius = 0.3f;
-        capsule.height = 1.5f;
-        capsule.center = {0, 0.8f, 0};
+        capsule.SetRadius(0.3f);
+        capsule.SetHeight(1.5f);
+        capsule.SetCenter({0, 0.8f, 0});
         auto& body = person.AddComponent<RigidBody>();
         body.SetUseGravity(false);
         body.SetFreezeRotation(true);
