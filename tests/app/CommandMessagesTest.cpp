@@ -182,15 +182,8 @@ TEST(CommandMessages, StartGameAtSaysWhenItWasNotApplied) {
     }
 }
 
-class DrawingMessages : public ::testing::Test {
+class DrawingMessages : public NeedsHeadlessGL {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!OpenHeadless({64, 64}, why)) {
-            if (why.starts_with("FAIL")) FAIL() << why;
-            GTEST_SKIP() << "no GL context can be made here: " << why;
-        }
-    }
     std::string Herdline(const std::string& args) const {
         return std::string(HERDLINE_BINARY) + " " + args + " --data-dir " + dir.Path().string();
     }

@@ -19,15 +19,8 @@ namespace fs = std::filesystem;
 std::string Herdline() { return HERDLINE_BINARY; }
 std::string Showcase() { return (AssetsDir() / "scenes/samples/render_showcase.json").string(); }
 
-class RenderCommands : public ::testing::Test {
+class RenderCommands : public NeedsHeadlessGL {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!OpenHeadless({64, 64}, why)) {
-            if (why.starts_with("FAIL")) FAIL() << why;
-            GTEST_SKIP() << "no GL context can be made here: " << why;
-        }
-    }
     FrameImage Image(const fs::path& file) {
         FrameImage image;
         std::string error;

@@ -52,15 +52,8 @@ FrameImage Read(const fs::path& file) {
     return image;
 }
 
-class CrowdStartPicture : public ::testing::Test {
+class CrowdStartPicture : public NeedsHeadlessGL {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!OpenHeadless({64, 64}, why)) {
-            if (why.starts_with("FAIL")) FAIL() << why;
-            GTEST_SKIP() << "no GL context can be made here: " << why;
-        }
-    }
     TempDir dir;
 };
 

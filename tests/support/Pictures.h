@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/render/Display.h"
 #include "platform/render/FrameImage.h"
 #include "platform/scene/Fields.h"
@@ -14,6 +16,19 @@ namespace herd::test {
 // make a GL context at all (the only reason a drawing test may skip). Any other
 // problem (a shader, the font) is a failure: `why` then starts with "FAIL".
 std::unique_ptr<Display> OpenHeadless(glm::ivec2 size, std::string& why);
+
+// A test that runs the game's executable to draw: it skips where no GL context can be
+// made here, and fails on any other display problem, as OpenHeadless says.
+class NeedsHeadlessGL : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!OpenHeadless({64, 64}, why)) {
+            if (why.starts_with("FAIL")) FAIL() << why;
+            GTEST_SKIP() << "no GL context can be made here: " << why;
+        }
+    }
+};
 
 // Whether a drawn pixel shows `expected` lit or shaded: the same hue (direction of
 // the RGB vector) at 40% to 110% of its brightness.
