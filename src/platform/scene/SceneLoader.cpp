@@ -135,8 +135,15 @@ struct SceneLoader::Context {
     void ApplyFields(const json& fields, Component& component, const ComponentType& type, const std::string& file,
                      SceneObject* base);
     void ApplyOverrides(const json& overrides, SceneObject& root, const std::string& file, SceneObject* base);
+    // Where a field's value sits; the text is made only for the lines that need it.
+    struct FieldPlace {
+        const std::string& file;
+        const std::string& path;
+        const std::string& field;
+        std::string Text() const { return Where(file, path, field); }
+    };
     std::string ParseField(const FieldDesc& field, Component& component, const json& value, SceneObject* base,
-                           const std::string& where);
+                           const FieldPlace& place);
     SceneObject* ResolvePath(const std::string& path, SceneObject* base) const;
     void ResolveReferences();
     bool RoomFor(std::uint64_t objects, const std::string& templateName, const std::string& file,
@@ -454,7 +461,7 @@ void SceneLoader::Context::ApplyFields(const json& fields, Component& component,
             Error(file, path, where, "unknown field of " + type.name);
             continue;
         }
-        std::string problem = ParseField(*field, component, value, base, Where(file, path, where));
+        std::string problem = ParseField(*field, component, value, base, FieldPlace{file, path, where});
         if (!problem.empty()) Error(file, path, where, problem);
     }
 }
@@ -494,7 +501,7 @@ void SceneLoader::Context::ApplyOverrides(const json& overrides, SceneObject& ro
 }
 
 std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& component, const json& value,
-                                             SceneObject* base, const std::string& where) {
+                                             SceneObject* base, const FieldPlace& place) {
     void* member = field.member(component);
     float v[4];
     switch (field.kind) {
@@ -579,20 +586,20 @@ std::string SceneLoader::Context::ParseField(const FieldDesc& field, Component& 
         case FieldKind::ObjectRef:
         case FieldKind::ComponentRef:
             if (!value.is_null() && !value.is_string()) return "expected an object path or null, got " + Describe(value);
-            references.push_back({&component, &field, value, base, where});
+            references.push_back({&component, &field, value, base, place.Text()});
             return {};
         case FieldKind::ObjectRefList:
             if (!value.is_array()) return "expected a list of object paths, got " + Describe(value);
             for (const json& item : value)
                 if (!item.is_string()) return "expected a list of object paths, got " + Describe(item);
-            references.push_back({&component, &field, value, base, where});
+            references.push_back({&component, &field, value, base, place.Text()});
             return {};
         case FieldKind::Custom: {
             FieldContext context{scene.GetProject()};
-            context.referToObject = [this, base, where](const std::string& path,
-                                                        std::function<void(SceneObject&)> assign) {
+            context.referToObject = [this, base, &place](const std::string& path,
+                                                         std::function<void(SceneObject&)> assign) {
                 namedObjectsInValues = true;
-                objectUses.push_back({path, base, where, std::move(assign)});
+                objectUses.push_back({path, base, place.Text(), std::move(assign)});
             };
             return field.parse(member, value, context);
         }
