@@ -31,6 +31,8 @@ public:
 
     void OnActivated() override { SetEvents(true); }
     void OnDeactivated() override { SetEvents(false); }
+    // Labels, hints and the autoplayer look gates up without walking a scene of thousands.
+    bool ListedByScene() const override { return true; }
 
     void SceneStart();
     // Rewrites the label from the gate's current numbers.

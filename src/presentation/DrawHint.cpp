@@ -51,7 +51,7 @@ bool DrawHint::FindTarget() {
     if (!crowd) return false;
     const float from = crowd->GetTransform().Position().z;
     float nearest = std::numeric_limits<float>::max();
-    for (Gate* gate : GetScene().FindAll<Gate>()) {
+    for (Gate* gate : GetScene().FindAllListed<Gate>()) {
         const EGateType type = gate->GateType();
         if (type != EGateType::Add && type != EGateType::Multiply) continue;
         const glm::vec3 at = gate->GetTransform().Position();

@@ -91,7 +91,7 @@ void LabelClearance::OnAfterFrame() {
     if (!label || !camera || !runtime) return;
     if (!bFoundGates) {
         // Gates are placed with the scene and never made during play.
-        for (Gate* gate : GetScene().FindAll<Gate>()) gates.push_back(HandleOf(gate));
+        for (Gate* gate : GetScene().FindAllListed<Gate>()) gates.push_back(HandleOf(gate));
         baseY = GetTransform().LocalPosition().y;
         bFoundGates = true;
     }

@@ -61,7 +61,7 @@ float GateWorth(const Gate& gate, int crowd) {
 }
 
 void AddGates(Scene& scene, int crowd, std::vector<Element>& out) {
-    for (Gate* gate : scene.FindAll<Gate>()) {
+    for (Gate* gate : scene.FindAllListed<Gate>()) {
         const glm::vec3 p = gate->Object().GetTransform().Position();
         float minX = p.x - 6.0f * gate->Object().GetTransform().LossyScale().x;
         float maxX = p.x + 6.0f * gate->Object().GetTransform().LossyScale().x;
