@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "platform/runtime/Random.h"
@@ -60,13 +61,18 @@ Window SampledWindow(double cellSize, glm::dvec2 region, float acceptanceRadius)
 }
 }  // namespace
 
-// Cell (x, y) holds 0 when empty, else the 1-based index of the point in it.
+// Cell (x, y) holds 0 when empty, else the 1-based index of the point in it. `taken`
+// lists the points by that index, with a point at infinity at index 0, so an empty
+// cell is read like any other and refuses nothing.
 struct PoissonDiscSampler::Grid {
     Window window;
     float cellSize = 1.0f;
     int columns = 0;
     int rows = 0;
     std::vector<int> cells;
+    std::vector<glm::vec2> taken{glm::vec2(INFINITY)};
+    // kNeighbourCells as steps through `cells`, in the same order.
+    int steps[std::size(kNeighbourCells)] = {};
 
     int& At(int x, int y) { return cells[static_cast<std::size_t>(y) * columns + x]; }
     int At(int x, int y) const { return cells[static_cast<std::size_t>(y) * columns + x]; }
@@ -77,6 +83,8 @@ struct PoissonDiscSampler::Grid {
     // Only for points the grid holds.
     int Column(glm::vec2 p) const { return std::min(columns - 1, static_cast<int>((p.x - window.origin.x) / cellSize)); }
     int Row(glm::vec2 p) const { return std::min(rows - 1, static_cast<int>((p.y - window.origin.y) / cellSize)); }
+    // Whether all 5 x 5 cells around (x, y) lie in the grid.
+    bool Inside(int x, int y) const { return x >= 2 && y >= 2 && x + 2 < columns && y + 2 < rows; }
 };
 
 long long PoissonDiscSampler::GridCells(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius) {
@@ -106,6 +114,8 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
     grid.columns = static_cast<int>(grid.window.columns);
     grid.rows = static_cast<int>(grid.window.rows);
     grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
+    for (std::size_t k = 0; k < std::size(kNeighbourCells); ++k)
+        grid.steps[k] = kNeighbourCells[k].y * grid.columns + kNeighbourCells[k].x;
 
     // However many tries per point it is given, the whole run tries at most this many candidates.
     long long budget = kMaxCandidates;
@@ -122,6 +132,7 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
                 spawnCentre + glm::vec2(std::sin(angle) * distance, std::cos(angle) * distance);
             if (!IsValid(candidate, sampleRegionSize, radius, points, grid, acceptanceRadius)) continue;
             points.push_back(candidate);
+            grid.taken.push_back(candidate);
             active.push_back(candidate);
             grid.At(grid.Column(candidate), grid.Row(candidate)) = static_cast<int>(points.size());
             accepted = true;
@@ -144,14 +155,23 @@ bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize
     // Its square would vanish in a float.
     const bool tinyRadius = radius * radius < std::numeric_limits<float>::min();
     const float radiusSquared = radius * radius;
-    const int* cells = grid.cells.data();
-    const glm::vec2* accepted = points.data();
     // Nearest cells first: most candidates are refused, and a refusing point is almost
     // always in the candidate's own cell or next to it. The answer is the same in any order.
+    if (!tinyRadius && grid.Inside(cellX, cellY)) {
+        // Away from the edges every neighbour is read without a check.
+        const int* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
+        const glm::vec2* taken = grid.taken.data();
+        for (int step : grid.steps) {
+            const glm::vec2 d = candidate - taken[centre[step]];
+            if (glm::dot(d, d) < radiusSquared) return false;
+        }
+        return true;
+    }
+    const glm::vec2* accepted = points.data();
     for (const CellOffset& offset : kNeighbourCells) {
         const int x = cellX + offset.x, y = cellY + offset.y;
         if (x < 0 || y < 0 || x >= grid.columns || y >= grid.rows) continue;
-        const int entry = cells[static_cast<std::size_t>(y) * grid.columns + x];
+        const int entry = grid.At(x, y);
         if (entry == 0) continue;
         const glm::vec2 d = candidate - accepted[entry - 1];
         if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius

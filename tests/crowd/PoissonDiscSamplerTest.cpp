@@ -5,6 +5,7 @@
 
 #include "crowd/PoissonDiscSampler.h"
 #include "crowd/RandomDistributor.h"
+#include "platform/runtime/Random.h"
 #include "platform/scene/Scene.h"
 #include "support/TestGame.h"
 
@@ -39,6 +40,76 @@ TEST(PoissonDiscSampler, PointsKeepTheirSpacingBoundsAndAcceptanceDisc) {
             for (std::size_t j = 0; j < i; ++j)
                 ASSERT_GE(glm::distance(q, points[j]), p.radius * 0.9999f) << i << " and " << j;
         }
+    }
+}
+
+// The sampler in its plainest form: the same draws, each candidate compared with every
+// point taken so far. The grid must only make this cheaper, never change a point.
+std::vector<glm::vec2> PlainPoints(const Params& p) {
+    std::vector<glm::vec2> points;
+    if (!(p.radius > 0.0f) || !(p.region.x >= 0.0f) || !(p.region.y >= 0.0f)) return points;
+    if (!std::isfinite(p.radius) || !std::isfinite(p.region.x) || !std::isfinite(p.region.y)) return points;
+    const glm::dvec2 centre = glm::dvec2(p.region) / 2.0;
+    const double reach = std::isnan(p.acceptance) ? INFINITY : std::max(static_cast<double>(p.acceptance), 0.0);
+    const glm::dvec2 low = glm::max(glm::dvec2(0.0), centre - reach);
+    const glm::dvec2 size = glm::min(glm::dvec2(p.region), centre + reach) - low;
+    auto fits = [&](glm::vec2 c) {
+        if (!(c.x >= 0.0f && c.x < p.region.x && c.y >= 0.0f && c.y < p.region.y)) return false;
+        if (glm::distance(c, p.region / 2.0f) > p.acceptance) return false;
+        const glm::dvec2 local = glm::dvec2(c) - low;
+        if (!(local.x >= 0.0 && local.y >= 0.0 && local.x < size.x && local.y < size.y)) return false;
+        for (const glm::vec2& q : points) {
+            const glm::vec2 d = c - q;
+            if (p.radius * p.radius < std::numeric_limits<float>::min()
+                    ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(p.radius) * p.radius
+                    : glm::dot(d, d) < p.radius * p.radius)
+                return false;
+        }
+        return true;
+    };
+    Random random(p.seed);
+    long long budget = PoissonDiscSampler::kMaxCandidates;
+    const int tries = std::min(p.samples, PoissonDiscSampler::kMaxTriesPerPoint);
+    std::vector<glm::vec2> active{p.region / 2.0f};
+    while (!active.empty() && budget > 0 && points.size() < PoissonDiscSampler::kMaxPoints) {
+        const int index = random.Range(static_cast<int>(active.size()));
+        const glm::vec2 from = active[static_cast<std::size_t>(index)];
+        bool accepted = false;
+        for (int i = 0; i < tries && budget > 0; ++i, --budget) {
+            const float angle = random.Value() * 3.1415927f * 2.0f;
+            const float distance = random.Range(p.radius, 2.0f * p.radius);
+            const glm::vec2 c = from + glm::vec2(std::sin(angle) * distance, std::cos(angle) * distance);
+            if (!fits(c)) continue;
+            points.push_back(c);
+            active.push_back(c);
+            accepted = true;
+            break;
+        }
+        if (!accepted) active.erase(active.begin() + index);
+    }
+    return points;
+}
+
+TEST(PoissonDiscSampler, TakesExactlyThePointsOfThePlainForm) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Params cases[] = {
+        {0.6f, {34, 34}, 30, 1, 17.0f},   // the thousand-person sample
+        {0.7f, {8, 8}, 30, 1, 4.5f},      // the levels' crowd
+        {0.7f, {8, 8}, 30, 1, 3.5f},      // the template's
+        {1.0f, {10, 10}, 30, 0, 100.0f},  // the full rectangle, points against its edges
+        {0.5f, {3, 12}, 5, -7, 20.0f},    // long and thin, few tries
+        {0.05f, {2, 2}, 30, 9, 1.0f},     // a fine radius: many cells
+        {1.3f, {40, 6}, 1000, 4, inf},    // many tries, no disc
+        {0.9f, {9, 9}, 30, 2, std::nanf("")},
+        {2.0f, {1, 1}, 30, 3, 5.0f},      // a region smaller than one cell
+        {1e-20f, {1e-19f, 1e-19f}, 30, 5, 1.0f},  // a radius whose square vanishes
+    };
+    for (const Params& p : cases) {
+        const std::vector<glm::vec2> plain = PlainPoints(p);
+        const std::vector<glm::vec2> points =
+            PoissonDiscSampler::GeneratePoints(p.radius, p.region, p.samples, p.seed, p.acceptance);
+        EXPECT_EQ(points, plain) << p.radius << " over " << p.region.x << "x" << p.region.y << ", seed " << p.seed
+                                 << ": " << points.size() << " against " << plain.size();
     }
 }
 
