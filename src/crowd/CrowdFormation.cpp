@@ -62,12 +62,15 @@ void ExpectFormationFits(const CrowdController& crowd, CheckReport& report) {
                        "): the carriers start inside each other");
         return;
     }
+    const PoolManager* pool = PoolOf(report);
+    const int maxSlots = CrowdController::MaxSlots(pool ? pool->characterPoolSize : 0);
+    // Sampling costs as much as the crowd's own: skipped when the points cannot outnumber the slots.
+    if (PoissonDiscSampler::MostPoints(points->radius, points->sampleRegion, points->acceptanceRadius) <= maxSlots)
+        return;
     const std::size_t n = PoissonDiscSampler::GeneratePoints(points->radius, points->sampleRegion,
                                                              points->rejectionSamples, points->seed,
                                                              points->acceptanceRadius)
                               .size();
-    const PoolManager* pool = PoolOf(report);
-    const int maxSlots = CrowdController::MaxSlots(pool ? pool->characterPoolSize : 0);
     if (n > static_cast<std::size_t>(maxSlots))
         report.Problem("its formation has " + std::to_string(n) + " points" + where + "; a crowd makes at most " +
                        std::to_string(maxSlots) + " slots, and the points past them are left out");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <numbers>
 
 #include "platform/runtime/Random.h"
 
@@ -96,6 +97,24 @@ long long PoissonDiscSampler::GridCells(float radius, glm::vec2 sampleRegionSize
     const glm::dvec2 size = glm::min(region, centre + reach) - glm::max(glm::dvec2(0.0), centre - reach);
     const double cells = std::ceil(size.x / cellSize) * std::ceil(size.y / cellSize);
     return cells < 9e18 ? static_cast<long long>(cells) : static_cast<long long>(9e18);
+}
+
+// Points at least r apart have disjoint discs of radius r / 2, all inside the sampled
+// part grown by r / 2: the rectangle, and the acceptance disc.
+double PoissonDiscSampler::MostPoints(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius) {
+    if (!(radius > 0.0f) || !(sampleRegionSize.x >= 0.0f) || !(sampleRegionSize.y >= 0.0f)) return 0.0;
+    if (!std::isfinite(radius) || !std::isfinite(sampleRegionSize.x) || !std::isfinite(sampleRegionSize.y))
+        return 0.0;
+    // Accepted points may lie a few float steps of their coordinates closer than the radius.
+    const double slack = 1e-5 * (std::max(sampleRegionSize.x, sampleRegionSize.y) + radius);
+    const double spacing = static_cast<double>(radius) - slack;
+    if (!(spacing > 0.0)) return INFINITY;
+    const glm::dvec2 region(sampleRegionSize);
+    const double reach = Reach(acceptanceRadius);
+    const glm::dvec2 size = glm::min(region, region / 2.0 + reach) - glm::max(glm::dvec2(0.0), region / 2.0 - reach);
+    const double rectangle = (size.x + spacing) * (size.y + spacing);
+    const double disc = std::numbers::pi * (reach + slack + spacing / 2.0) * (reach + slack + spacing / 2.0);
+    return std::min(rectangle, disc) / (std::numbers::pi * spacing * spacing / 4.0);
 }
 
 std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec2 sampleRegionSize,

@@ -27,6 +27,10 @@ public:
     // non-finite size.
     static std::vector<glm::vec2> GeneratePoints(float radius, glm::vec2 sampleRegionSize, int numSamplesBeforeReject,
                                                  int seed, float acceptanceRadius);
+    // No run with these values gives more points than this (a packing bound, kept a
+    // little wide for rounding), so a caller that only needs to know the count stays
+    // under some limit need not sample. Infinite when there is no bound.
+    static double MostPoints(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius);
     // The cells a grid for these values would need, before the bound (0 when no points are sampled).
     static long long GridCells(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius);
 

@@ -113,6 +113,26 @@ TEST(PoissonDiscSampler, TakesExactlyThePointsOfThePlainForm) {
     }
 }
 
+// The bound lets the scene check skip sampling: it must hold for the densest fills
+// (many tries, no disc or a disc inside the region), yet spare the shipped formations.
+TEST(PoissonDiscSampler, NoRunGivesMorePointsThanMostPoints) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const Params cases[] = {
+        {0.6f, {34, 34}, 30, 1, 17.0f},   {0.6f, {34, 34}, 1000, 2, 17.0f}, {1.0f, {10, 10}, 1000, 0, inf},
+        {0.5f, {3, 12}, 1000, -7, 20.0f}, {0.05f, {2, 2}, 1000, 9, 0.6f},   {1.3f, {40, 1}, 1000, 4, inf},
+        {2.0f, {1, 1}, 30, 3, 5.0f},      {0.7f, {8, 8}, 1000, 1, 3.5f},    {0.3f, {500, 0.2f}, 1000, 6, 100.0f},
+    };
+    for (const Params& p : cases) {
+        const std::size_t n = PoissonDiscSampler::GeneratePoints(p.radius, p.region, p.samples, p.seed, p.acceptance).size();
+        EXPECT_LE(static_cast<double>(n), PoissonDiscSampler::MostPoints(p.radius, p.region, p.acceptance))
+            << p.radius << " over " << p.region.x << "x" << p.region.y << ", " << p.samples << " tries";
+    }
+    EXPECT_LT(PoissonDiscSampler::MostPoints(0.6f, {34, 34}, 17.0f), 4096.0);
+    EXPECT_LT(PoissonDiscSampler::MostPoints(0.7f, {8, 8}, 4.5f), 400.0);
+    EXPECT_EQ(PoissonDiscSampler::MostPoints(0.0f, {8, 8}, 4.5f), 0.0);
+    EXPECT_EQ(PoissonDiscSampler::MostPoints(1e-9f, {1000, 1000}, 500.0f), inf) << "rounding swallows the spacing";
+}
+
 TEST(PoissonDiscSampler, SameSeedSameListInTheSameOrderAndGrowsFromTheCentre) {
     auto a = PoissonDiscSampler::GeneratePoints(1.0f, {12, 12}, 30, 5, 6.0f);
     auto b = PoissonDiscSampler::GeneratePoints(1.0f, {12, 12}, 30, 5, 6.0f);
