@@ -194,9 +194,15 @@ void CrowdController::CreateCrowd() {
         Log::Warning("CROWD: " + Object().Path() + ": CrowdController: the formation has " +
                      std::to_string(pointsList.size()) + " points; only the first " + std::to_string(maxSlots) +
                      " get slots");
+    const int count = std::min(initialCrowdSize, n - 1);
+    // Room for the whole formation at once: a thousand slots would grow these a dozen times.
+    slots.reserve(static_cast<std::size_t>(n));
+    springList.reserve(static_cast<std::size_t>(n));
+    carrierIndex.reserve(static_cast<std::size_t>(n));
+    personList.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    personParts.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < n; ++i) CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder);
 
-    const int count = std::min(initialCrowdSize, n - 1);
     for (int idx = 0; idx < count; ++idx) {
         SceneObject* person = pool ? pool->GetObjectFormPool(EPoolObjectTypes::Person) : nullptr;
         if (!person) break;  // the pool ran dry: the crowd starts with what it got

@@ -72,6 +72,8 @@ struct PoissonDiscSampler::Grid {
     int rows = 0;
     std::vector<int> cells;
     std::vector<glm::vec2> taken{glm::vec2(INFINITY)};
+    // Whether the window is the whole rectangle, which a candidate is already inside.
+    bool wholeRegion = false;
     // kNeighbourCells as steps through `cells`, in the same order.
     int steps[std::size(kNeighbourCells)] = {};
 
@@ -133,6 +135,7 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
     grid.columns = static_cast<int>(grid.window.columns);
     grid.rows = static_cast<int>(grid.window.rows);
     grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
+    grid.wholeRegion = grid.window.origin == glm::dvec2(0.0) && grid.window.size == glm::dvec2(sampleRegionSize);
     for (std::size_t k = 0; k < std::size(kNeighbourCells); ++k)
         grid.steps[k] = kNeighbourCells[k].y * grid.columns + kNeighbourCells[k].x;
 
@@ -168,7 +171,7 @@ bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize
           candidate.y < sampleRegionSize.y))
         return false;
     if (glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius) return false;
-    if (!grid.Holds(candidate)) return false;
+    if (!grid.wholeRegion && !grid.Holds(candidate)) return false;
     const int cellX = grid.Column(candidate);
     const int cellY = grid.Row(candidate);
     // Its square would vanish in a float.
