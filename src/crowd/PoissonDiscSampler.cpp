@@ -60,12 +60,11 @@ Window SampledWindow(double cellSize, glm::dvec2 region, float acceptanceRadius)
     w.rows = std::max(1LL, static_cast<long long>(std::min(std::ceil(w.size.y / cellSize), limit / w.columns)));
     return w;
 }
-}  // namespace
 
 // Cell (x, y) holds 0 when empty, else the 1-based index of the point in it. `taken`
 // lists the points by that index, with a point at infinity at index 0, so an empty
 // cell is read like any other and refuses nothing.
-struct PoissonDiscSampler::Grid {
+struct Grid {
     Window window;
     float cellSize = 1.0f;
     int columns = 0;
@@ -89,6 +88,7 @@ struct PoissonDiscSampler::Grid {
     // Whether all 5 x 5 cells around (x, y) lie in the grid.
     bool Inside(int x, int y) const { return x >= 2 && y >= 2 && x + 2 < columns && y + 2 < rows; }
 };
+}  // namespace
 
 long long PoissonDiscSampler::GridCells(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius) {
     if (!(radius > 0.0f) || !(sampleRegionSize.x >= 0.0f) || !(sampleRegionSize.y >= 0.0f)) return 0;
@@ -118,6 +118,47 @@ double PoissonDiscSampler::MostPoints(float radius, glm::vec2 sampleRegionSize, 
     const double disc = std::numbers::pi * (reach + slack + spacing / 2.0) * (reach + slack + spacing / 2.0);
     return std::min(rectangle, disc) / (std::numbers::pi * spacing * spacing / 4.0);
 }
+
+namespace {
+// Local to this file, so that it is inlined into its one caller: it runs for every candidate.
+bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius, const std::vector<glm::vec2>& points,
+             const Grid& grid, float acceptanceRadius) {
+    if (!(candidate.x >= 0.0f && candidate.x < sampleRegionSize.x && candidate.y >= 0.0f &&
+          candidate.y < sampleRegionSize.y))
+        return false;
+    if (glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius) return false;
+    if (!grid.wholeRegion && !grid.Holds(candidate)) return false;
+    const int cellX = grid.Column(candidate);
+    const int cellY = grid.Row(candidate);
+    // Its square would vanish in a float.
+    const bool tinyRadius = radius * radius < std::numeric_limits<float>::min();
+    const float radiusSquared = radius * radius;
+    // Nearest cells first: most candidates are refused, and a refusing point is almost
+    // always in the candidate's own cell or next to it. The answer is the same in any order.
+    if (!tinyRadius && grid.Inside(cellX, cellY)) {
+        // Away from the edges every neighbour is read without a check.
+        const int* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
+        const glm::vec2* taken = grid.taken.data();
+        for (int step : grid.steps) {
+            const glm::vec2 d = candidate - taken[centre[step]];
+            if (glm::dot(d, d) < radiusSquared) return false;
+        }
+        return true;
+    }
+    const glm::vec2* accepted = points.data();
+    for (const CellOffset& offset : kNeighbourCells) {
+        const int x = cellX + offset.x, y = cellY + offset.y;
+        if (x < 0 || y < 0 || x >= grid.columns || y >= grid.rows) continue;
+        const int entry = grid.At(x, y);
+        if (entry == 0) continue;
+        const glm::vec2 d = candidate - accepted[entry - 1];
+        if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
+                       : glm::dot(d, d) < radiusSquared)
+            return false;
+    }
+    return true;
+}
+}  // namespace
 
 std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec2 sampleRegionSize,
                                                           int numSamplesBeforeReject, int seed,
@@ -163,44 +204,6 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
         if (!accepted) active.erase(active.begin() + index);
     }
     return points;
-}
-
-bool PoissonDiscSampler::IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius,
-                                 const std::vector<glm::vec2>& points, const Grid& grid, float acceptanceRadius) {
-    if (!(candidate.x >= 0.0f && candidate.x < sampleRegionSize.x && candidate.y >= 0.0f &&
-          candidate.y < sampleRegionSize.y))
-        return false;
-    if (glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius) return false;
-    if (!grid.wholeRegion && !grid.Holds(candidate)) return false;
-    const int cellX = grid.Column(candidate);
-    const int cellY = grid.Row(candidate);
-    // Its square would vanish in a float.
-    const bool tinyRadius = radius * radius < std::numeric_limits<float>::min();
-    const float radiusSquared = radius * radius;
-    // Nearest cells first: most candidates are refused, and a refusing point is almost
-    // always in the candidate's own cell or next to it. The answer is the same in any order.
-    if (!tinyRadius && grid.Inside(cellX, cellY)) {
-        // Away from the edges every neighbour is read without a check.
-        const int* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
-        const glm::vec2* taken = grid.taken.data();
-        for (int step : grid.steps) {
-            const glm::vec2 d = candidate - taken[centre[step]];
-            if (glm::dot(d, d) < radiusSquared) return false;
-        }
-        return true;
-    }
-    const glm::vec2* accepted = points.data();
-    for (const CellOffset& offset : kNeighbourCells) {
-        const int x = cellX + offset.x, y = cellY + offset.y;
-        if (x < 0 || y < 0 || x >= grid.columns || y >= grid.rows) continue;
-        const int entry = grid.At(x, y);
-        if (entry == 0) continue;
-        const glm::vec2 d = candidate - accepted[entry - 1];
-        if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
-                       : glm::dot(d, d) < radiusSquared)
-            return false;
-    }
-    return true;
 }
 
 }  // namespace herd

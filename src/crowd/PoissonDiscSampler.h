@@ -34,10 +34,6 @@ public:
     // The cells a grid for these values would need, before the bound (0 when no points are sampled).
     static long long GridCells(float radius, glm::vec2 sampleRegionSize, float acceptanceRadius);
 
-private:
-    struct Grid;
-    static bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius,
-                        const std::vector<glm::vec2>& points, const Grid& grid, float acceptanceRadius);
 };
 
 }  // namespace herd
