@@ -139,8 +139,15 @@ bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius, cons
         // Away from the edges every neighbour is read without a check.
         const int* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
         const glm::vec2* taken = grid.taken.data();
-        for (int step : grid.steps) {
-            const glm::vec2 d = candidate - taken[centre[step]];
+        // The own cell and its eight neighbours hold most refusing points: read together, one branch.
+        bool near = false;
+        for (std::size_t k = 0; k < 9; ++k) {
+            const glm::vec2 d = candidate - taken[centre[grid.steps[k]]];
+            near |= glm::dot(d, d) < radiusSquared;
+        }
+        if (near) return false;
+        for (std::size_t k = 9; k < std::size(grid.steps); ++k) {
+            const glm::vec2 d = candidate - taken[centre[grid.steps[k]]];
             if (glm::dot(d, d) < radiusSquared) return false;
         }
         return true;
