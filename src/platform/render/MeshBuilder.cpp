@@ -62,34 +62,46 @@ void MeshData::AddCapsule(glm::vec3 a, glm::vec3 b, float radius, float part, Me
     const int segments = std::max(3, detail.segments);
     glm::vec3 span = b - a;
     float length = glm::length(span);
-    glm::vec3 axis = length > 1e-6f ? span / length : glm::vec3(0, 1, 0);
+    const bool sphere = length <= 1e-6f;
+    glm::vec3 axis = !sphere ? span / length : glm::vec3(0, 1, 0);
 
     glm::vec3 u, v;
     Basis(axis, u, v);
-    auto first = static_cast<std::uint32_t>(vertices.size());
-    // Rings from the pole at `a` to the pole at `b`. The equator appears twice, once
-    // on each end, and the band between the two copies is the straight middle.
-    for (int row = 0; row <= rings + 1; ++row) {
+    // Rings from the pole at `a` to the pole at `b`. The equator appears twice, once on each
+    // end, and the band between the two copies is the straight middle; a sphere has no
+    // middle and keeps one equator. Each pole is one vertex and each ring closes on its first
+    // vertex: the vertex stage runs once per vertex, and a person's mesh is drawn by the hundred.
+    auto ringVertex = [&](int row, int s) {
         bool lower = row <= rings / 2;
         int ring = lower ? row : row - 1;
         float lat = glm::pi<float>() * (static_cast<float>(ring) / rings - 0.5f);
-        glm::vec3 end = lower ? a : b;
-        for (int s = 0; s <= segments; ++s) {
-            float lon = glm::two_pi<float>() * static_cast<float>(s) / segments;
-            glm::vec3 n = axis * std::sin(lat) + (u * std::cos(lon) + v * std::sin(lon)) * std::cos(lat);
-            vertices.push_back({end + n * radius, n, part});
+        float lon = glm::two_pi<float>() * static_cast<float>(s) / segments;
+        glm::vec3 n = axis * std::sin(lat) + (u * std::cos(lon) + v * std::sin(lon)) * std::cos(lat);
+        vertices.push_back({(lower ? a : b) + n * radius, n, part});
+    };
+    const int middle = rings / 2;
+    const int lastRow = rings + 1;
+    std::vector<std::uint32_t> rowStart;  // per row of the full grid; the poles' rows are one vertex
+    for (int row = 0; row <= lastRow; ++row) {
+        if (sphere && row == middle + 1) {
+            rowStart.push_back(rowStart.back());  // the one equator
+            continue;
         }
+        rowStart.push_back(static_cast<std::uint32_t>(vertices.size()));
+        bool pole = row == 0 || row == lastRow;
+        for (int s = 0; s < (pole ? 1 : segments); ++s) ringVertex(row, s);
     }
+    auto at = [&](int row, int s) {
+        bool pole = row == 0 || row == lastRow;
+        return rowStart[static_cast<std::size_t>(row)] + (pole ? 0u : static_cast<std::uint32_t>(s % segments));
+    };
     // The bands at the poles are fans and a sphere has no middle: no triangle of
     // zero area is drawn, which counts when hundreds of persons share the mesh.
-    const int middle = rings / 2;
     for (int band = 0; band <= rings; ++band) {
-        if (band == middle && length <= 1e-6f) continue;
+        if (band == middle && sphere) continue;
         for (int s = 0; s < segments; ++s) {
-            std::uint32_t p = first + static_cast<std::uint32_t>(band * (segments + 1) + s);
-            std::uint32_t q = p + static_cast<std::uint32_t>(segments + 1);
-            if (band != 0) indices.insert(indices.end(), {p, q, p + 1});
-            if (band != rings) indices.insert(indices.end(), {p + 1, q, q + 1});
+            if (band != 0) indices.insert(indices.end(), {at(band, s), at(band + 1, s), at(band, s + 1)});
+            if (band != rings) indices.insert(indices.end(), {at(band, s + 1), at(band + 1, s), at(band + 1, s + 1)});
         }
     }
 }
