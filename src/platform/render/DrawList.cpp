@@ -66,8 +66,12 @@ public:
 
     void Finish() {
         for (TextLabel* label : labels_) AddLabel(*label);
-        for (MeshBatch& batch : opaque_)
-            if (!batch.instances.empty()) list_.opaque.push_back(std::move(batch));
+        // Persons first: they stand on the ground and hide part of it, and the rasteriser skips
+        // the shading of what lies behind what it has drawn already.
+        auto person = [](const MeshBatch& b) { return b.mesh == MeshKind::Person || b.mesh == MeshKind::PersonFar; };
+        for (bool persons : {true, false})
+            for (MeshBatch& batch : opaque_)
+                if (!batch.instances.empty() && person(batch) == persons) list_.opaque.push_back(std::move(batch));
         SortTransparent();
     }
 
@@ -109,6 +113,7 @@ private:
         batch.mesh = mesh;
         batch.unlit = unlit;
         batch.mirrored = mirrored;
+        batch.highlighted = batch.highlighted || instance.highlight.w > 0.0f;
         batch.instances.push_back(instance);
     }
 
@@ -180,8 +185,10 @@ private:
         for (const TransparentMesh& t : transparent_) {
             if (list_.transparent.empty() || list_.transparent.back().mesh != t.mesh ||
                 list_.transparent.back().unlit != t.unlit)
-                list_.transparent.push_back({t.mesh, t.unlit, false, {}});
-            list_.transparent.back().instances.push_back(t.instance);
+                list_.transparent.push_back({t.mesh, t.unlit, false, false, {}});
+            MeshBatch& run = list_.transparent.back();
+            run.highlighted = run.highlighted || t.instance.highlight.w > 0.0f;
+            run.instances.push_back(t.instance);
         }
         for (SpriteInstance& s : list_.sprites) s.depth = DepthOf(glm::vec3(s.model[3]));
         std::stable_sort(list_.sprites.begin(), list_.sprites.end(),

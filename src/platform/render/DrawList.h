@@ -37,6 +37,7 @@ struct MeshBatch {
     MeshKind mesh = MeshKind::Box;
     bool unlit = false;
     bool mirrored = false;  // placed with a mirroring scale: its faces wind the other way
+    bool highlighted = false;  // some instance shows a highlight patch
     std::vector<MeshInstance> instances;
 };
 

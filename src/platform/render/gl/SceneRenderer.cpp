@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -83,12 +85,7 @@ bool SceneRenderer::Init(std::string& error) {
         const char* vertex;
         std::string fragment;
     };
-    const std::string withShadowMap = "#define HERD_SHADOW_MAP\n";
     const Source sources[] = {
-        {&meshOpaque_, "mesh", kMeshVertex, kMeshFragmentOpaque},
-        {&meshTransparent_, "mesh (blended)", kMeshVertex, kMeshFragmentTransparent},
-        {&meshOpaqueShadowed_, "mesh (shadow map)", kMeshVertex, withShadowMap + kMeshFragmentOpaque},
-        {&meshTransparentShadowed_, "mesh (blended, shadow map)", kMeshVertex, withShadowMap + kMeshFragmentTransparent},
         {&depthOnly_, "shadow map", kMeshVertex, kDepthOnlyFragment},
         {&sky_, "sky", kFullScreenVertex, kSkyFragment},
         {&outline_, "outline", kFullScreenVertex, kOutlineFragment},
@@ -101,6 +98,18 @@ bool SceneRenderer::Init(std::string& error) {
         *s.program = BuildProgram(s.name, s.vertex, s.fragment, error);
         if (!s.program->Id()) return false;
     }
+    for (bool transparent : {false, true})
+        for (bool shadowMap : {false, true})
+            for (bool highlight : {false, true}) {
+                std::string defines = std::string(shadowMap ? "#define HERD_SHADOW_MAP\n" : "") +
+                                      (highlight ? "#define HERD_HIGHLIGHT\n" : "");
+                std::string name = std::string("mesh (") + (transparent ? "blended" : "opaque") +
+                                   (shadowMap ? ", shadow map" : "") + (highlight ? ", highlight" : "") + ")";
+                Program& program = meshPrograms_[static_cast<std::size_t>(MeshProgramIndex(transparent, shadowMap, highlight))];
+                program = BuildProgram(name.c_str(), defines + kMeshVertex,
+                                       defines + (transparent ? kMeshFragmentTransparent : kMeshFragmentOpaque), error);
+                if (!program.Id()) return false;
+            }
     if (!atlas_.Load(HERDLINE_FONT_FILE, error)) return false;
     instances_ = MakeBuffer();
     BuildMeshes();
@@ -363,10 +372,8 @@ void SceneRenderer::DrawSky(const DrawList& list) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, targets_.depth.Id(), 0);
 }
 
-void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent) {
-    if (batches.empty()) return;
-    const Program& p = shadowMap_.drawn ? (transparent ? meshTransparentShadowed_ : meshOpaqueShadowed_)
-                                        : (transparent ? meshTransparent_ : meshOpaque_);
+const Program& SceneRenderer::UseMeshProgram(const DrawList& list, bool transparent, bool highlight) {
+    const Program& p = meshPrograms_[static_cast<std::size_t>(MeshProgramIndex(transparent, shadowMap_.drawn, highlight))];
     glUseProgram(p.Id());
     SetMatrix(p, "uViewProjection", list.projection * list.view);
     glUniform3fv(Uniform(p, "uLightDirection"), 1, glm::value_ptr(list.lightDirection));
@@ -375,7 +382,17 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
     glUniform1f(Uniform(p, "uShoulderHeight"), kShoulderHeight);
     glUniform1f(Uniform(p, "uHipHeight"), kHipHeight);
     if (shadowMap_.drawn) BindShadowMap(p);
+    return p;
+}
+
+void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const DrawList& list, bool transparent) {
+    const Program* p = nullptr;
+    bool highlight = false;
     for (const MeshBatch& batch : batches) {
+        if (!p || batch.highlighted != highlight) {
+            highlight = batch.highlighted;
+            p = &UseMeshProgram(list, transparent, highlight);
+        }
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
         // The person is closed, so its far side never shows: the rasteriser skips it.
         // Blended persons keep both sides, as their far side shows through.
@@ -383,7 +400,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
         if (closed) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         glFrontFace(batch.mirrored ? GL_CW : GL_CCW);  // built meshes wind counter-clockwise seen from outside
-        glUniform1i(Uniform(p, "uUnlit"), batch.unlit ? 1 : 0);
+        glUniform1i(Uniform(*p, "uUnlit"), batch.unlit ? 1 : 0);
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
@@ -541,12 +558,17 @@ FrameImage SceneRenderer::ReadFrame() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL reads bottom row first: turned over in place, without a second frame-sized copy.
+    // GL reads bottom row first: turned over in place, without a second frame-sized copy. Whole
+    // rows are copied through one row of scratch: a byte-wise swap cost a millisecond a frame.
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
-    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(&image.rgba[static_cast<std::size_t>(top) * row],
-                         &image.rgba[static_cast<std::size_t>(top) * row] + row,
-                         &image.rgba[static_cast<std::size_t>(bottom) * row]);
+    std::vector<std::uint8_t> scratch(row);
+    for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom) {
+        std::uint8_t* upper = image.rgba.data() + static_cast<std::size_t>(top) * row;
+        std::uint8_t* lower = image.rgba.data() + static_cast<std::size_t>(bottom) * row;
+        std::memcpy(scratch.data(), upper, row);
+        std::memcpy(upper, lower, row);
+        std::memcpy(lower, scratch.data(), row);
+    }
     return image;
 }
 

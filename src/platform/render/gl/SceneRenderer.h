@@ -79,8 +79,14 @@ private:
         bool drawn = false;  // this frame
     };
 
-    // The mesh programs come twice: reading the shadow map, and without its code for frames without one.
-    Program meshOpaque_, meshTransparent_, meshOpaqueShadowed_, meshTransparentShadowed_;
+    // The mesh programs, one for each mix of what a batch may need: blended or not, the shadow
+    // map read or not, the highlight patch or not. What a batch does not use is left out.
+    static constexpr int kMeshProgramCount = 8;
+    static int MeshProgramIndex(bool transparent, bool shadowMap, bool highlight) {
+        return (transparent ? 4 : 0) + (shadowMap ? 2 : 0) + (highlight ? 1 : 0);
+    }
+    const Program& UseMeshProgram(const DrawList& list, bool transparent, bool highlight);
+    std::array<Program, kMeshProgramCount> meshPrograms_;
     Program depthOnly_, sky_, outline_, shadow_, sprite_, particle_, text_;
     std::array<GpuMesh, kMeshKindCount> meshes_;
     Buffer instances_;

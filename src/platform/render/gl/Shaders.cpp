@@ -12,8 +12,10 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec2 iMotion;  // cos and sin of the limbs' turn
+#ifdef HERD_HIGHLIGHT
 layout(location = 9) in vec4 iHighlight;  // point, radius (0: none)
 layout(location = 10) in vec4 iHighlightColor;
+#endif
 
 uniform mat4 uViewProjection;
 uniform float uShoulderHeight;
@@ -22,8 +24,10 @@ uniform float uHipHeight;
 out vec3 vNormal;
 flat out vec4 vColor;
 out vec3 vWorld;
+#ifdef HERD_HIGHLIGHT
 flat out vec4 vHighlight;
 flat out vec4 vHighlightColor;
+#endif
 
 // Turns a limb about the x axis through its joint, by the angle whose cos and sin are c and s.
 vec2 Turn(vec2 yz, float c, float s, float pivot) {
@@ -47,8 +51,10 @@ void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vNormal = mat3(model) * normal;
     vColor = iColor;
+#ifdef HERD_HIGHLIGHT
     vHighlight = iHighlight;
     vHighlightColor = iHighlightColor;
+#endif
     vec4 world = model * vec4(position, 1.0);
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
@@ -59,13 +65,13 @@ void main() {
 // a little off the surface along its normal (more where the light grazes it), so a
 // lit face never shadows itself, and through four filtered taps for a soft edge.
 // Without a map the programs are built without its code: the software rasteriser runs
-// both sides of a branch, so a switch in a uniform would still pay for every tap.
+// both sides of a branch, so a switch in a uniform would still pay for every tap. The
+// highlight patch is left out the same way for batches that show none: every varying
+// costs the rasteriser's serial triangle setup, on every triangle.
 #define HERD_MESH_LIGHT                                                            \
     "in vec3 vNormal;\n"                                                           \
     "flat in vec4 vColor;\n"                                                       \
     "in vec3 vWorld;\n"                                                            \
-    "flat in vec4 vHighlight;\n"                                                   \
-    "flat in vec4 vHighlightColor;\n"                                              \
     "uniform vec3 uLightDirection;\n"                                              \
     "uniform vec3 uLightColor;\n"                                                  \
     "uniform vec3 uAmbient;\n"                                                     \
@@ -90,11 +96,17 @@ void main() {
     "#else\n"                                                                      \
     "float Sunlit(vec3 n, float facing) { return 1.0; }\n"                         \
     "#endif\n"                                                                     \
+    "#ifdef HERD_HIGHLIGHT\n"                                                      \
+    "flat in vec4 vHighlight;\n"                                                   \
+    "flat in vec4 vHighlightColor;\n"                                              \
     "vec3 Highlight(vec3 rgb) {\n"                                                 \
     "    if (vHighlight.w <= 0.0) return rgb;\n"                                   \
     "    float near = 1.0 - smoothstep(0.0, vHighlight.w, distance(vWorld.xz, vHighlight.xz));\n" \
     "    return mix(rgb, vHighlightColor.rgb, near * vHighlightColor.a);\n"        \
     "}\n"                                                                          \
+    "#else\n"                                                                      \
+    "vec3 Highlight(vec3 rgb) { return rgb; }\n"                                   \
+    "#endif\n"                                                                     \
     "vec3 Shade(vec3 n) {\n"                                                       \
     "    if (uUnlit != 0) return Highlight(vColor.rgb);\n"                         \
     "    float facing = max(dot(n, -uLightDirection), 0.0);\n"                     \
