@@ -148,11 +148,14 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
 
 MeshData BuildPerson(PersonDetail detail) {
     // Persons come by the hundred and stand small on the screen: a few sides per limb
-    // are enough, and the far figure halves them again.
+    // are enough, and the far figure halves them again. The shadow figure's limbs are
+    // three-sided and its head two cones: in a map of a few centimetres a texel, no
+    // facet of them shows in the soft shadow.
     const bool near = detail == PersonDetail::Near;
-    const MeshDetail limb = near ? MeshDetail{2, 6} : MeshDetail{2, 4};
+    const bool shadow = detail == PersonDetail::Shadow;
+    const MeshDetail limb = near ? MeshDetail{2, 6} : shadow ? MeshDetail{2, 3} : MeshDetail{2, 4};
     const MeshDetail trunk = near ? MeshDetail{4, 10} : MeshDetail{2, 6};
-    const MeshDetail head = near ? MeshDetail{4, 10} : MeshDetail{4, 6};
+    const MeshDetail head = near ? MeshDetail{4, 10} : shadow ? MeshDetail{2, 6} : MeshDetail{4, 6};
     MeshData mesh;
     auto part = [](PersonPart p) { return static_cast<float>(p); };
     mesh.AddCapsule({-0.11f, 0.1f, 0}, {-0.11f, kHipHeight - 0.05f, 0}, 0.095f, part(PersonPart::LeftLeg), limb);

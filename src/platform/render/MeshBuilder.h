@@ -46,8 +46,9 @@ struct MeshData {
 MeshData BuildPrimitive(PrimitiveMesh mesh);
 // The little person: about 1.85 m tall, standing on the origin, facing +z. Near is
 // for persons that stand large on the screen; far, about half the triangles, for
-// the distant ones and for the shadow map.
-enum class PersonDetail : int { Near, Far };
+// the distant ones; shadow, coarser still, only casts into the shadow map, where a
+// limb is a texel or two wide.
+enum class PersonDetail : int { Near, Far, Shadow };
 MeshData BuildPerson(PersonDetail detail = PersonDetail::Near);
 
 }  // namespace herd

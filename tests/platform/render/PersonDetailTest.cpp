@@ -1,5 +1,5 @@
 // Persons near the camera get the near figure, distant ones the far figure, and the
-// shadow map always the far one; drawn headless on the software rasteriser.
+// shadow map always the coarser shadow figure; drawn headless on the software rasteriser.
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
@@ -110,10 +110,14 @@ TEST_F(PersonDetailTest, ANearPersonHasAtMost250TrianglesAndAFarOneFewer) {
     EXPECT_LE(far * 10, near * 6) << "the far figure has well under the near one's triangles";
 }
 
-TEST_F(PersonDetailTest, TheShadowMapDrawsEvenANearPersonWithTheFarFigure) {
-    long long withoutMaps = TrianglesOfOnePerson({0, 0, 10}, false);
-    long long withMaps = TrianglesOfOnePerson({0, 0, 10}, true);
-    EXPECT_EQ(withMaps - withoutMaps, BuildPerson(PersonDetail::Far).TriangleCount());
+TEST_F(PersonDetailTest, TheShadowMapDrawsNearAndFarPersonsWithTheShadowFigure) {
+    const int shadowFigure = BuildPerson(PersonDetail::Shadow).TriangleCount();
+    EXPECT_LT(shadowFigure, BuildPerson(PersonDetail::Far).TriangleCount());
+    for (float distance : {10.0f, 80.0f}) {
+        long long withoutMaps = TrianglesOfOnePerson({0, 0, distance}, false);
+        long long withMaps = TrianglesOfOnePerson({0, 0, distance}, true);
+        EXPECT_EQ(withMaps - withoutMaps, shadowFigure) << "a person at " << distance << " m";
+    }
 }
 
 TEST_F(PersonDetailTest, ACrowdOf10AndOneOf500TakeTheSameDrawCallsWithBothFigures) {

@@ -121,40 +121,46 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
+SceneRenderer::GpuMesh SceneRenderer::UploadMesh(const MeshData& data) const {
+    GpuMesh mesh;
+    mesh.vao = MakeVertexArray();
+    mesh.vertices = MakeBuffer();
+    mesh.indices = MakeBuffer();
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    glBindVertexArray(mesh.vao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, part)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.Id());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.Id());
+    MatrixAttribute(3, sizeof(MeshInstance), offsetof(MeshInstance, model));
+    InstanceAttribute(7, 4, sizeof(MeshInstance), offsetof(MeshInstance, color));
+    InstanceAttribute(8, 2, sizeof(MeshInstance), offsetof(MeshInstance, motion));
+    InstanceAttribute(9, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlight));
+    InstanceAttribute(10, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlightColor));
+    glBindVertexArray(0);
+    return mesh;
+}
+
 void SceneRenderer::BuildMeshes() {
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
         MeshData data = kind == static_cast<int>(MeshKind::Person)      ? BuildPerson(PersonDetail::Near)
                         : kind == static_cast<int>(MeshKind::PersonFar) ? BuildPerson(PersonDetail::Far)
                                                                         : BuildPrimitive(static_cast<PrimitiveMesh>(kind));
-        GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
-        mesh.vao = MakeVertexArray();
-        mesh.vertices = MakeBuffer();
-        mesh.indices = MakeBuffer();
-        mesh.indexCount = static_cast<int>(data.indices.size());
-        glBindVertexArray(mesh.vao.Id());
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.Id());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsetof(MeshVertex, part)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.Id());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, instances_.Id());
-        MatrixAttribute(3, sizeof(MeshInstance), offsetof(MeshInstance, model));
-        InstanceAttribute(7, 4, sizeof(MeshInstance), offsetof(MeshInstance, color));
-        InstanceAttribute(8, 2, sizeof(MeshInstance), offsetof(MeshInstance, motion));
-        InstanceAttribute(9, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlight));
-        InstanceAttribute(10, 4, sizeof(MeshInstance), offsetof(MeshInstance, highlightColor));
+        meshes_[static_cast<std::size_t>(kind)] = UploadMesh(data);
     }
-    glBindVertexArray(0);
+    personShadow_ = UploadMesh(BuildPerson(PersonDetail::Shadow));
 }
 
 void SceneRenderer::BuildQuads() {
@@ -269,14 +275,15 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
     glUniform1f(Uniform(depthOnly_, "uHipHeight"), kHipHeight);
     for (const MeshBatch& batch : list.opaque) {
         if (batch.unlit) continue;  // text and flat signs throw no shadow
-        // A person's shadow is a few texels: the far figure casts it for all of them.
-        MeshKind kind = batch.mesh == MeshKind::Person ? MeshKind::PersonFar : batch.mesh;
+        // A person's shadow is a few texels, its limbs one or two wide: the shadow figure casts
+        // it for near and far ones alike.
+        bool person = batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar;
         // The figure is closed, so the faces turned from the sun lie behind its lit ones and
         // never reach the map: skipped, they halve the triangles the rasteriser sets up.
-        if (kind == MeshKind::PersonFar) glEnable(GL_CULL_FACE);
+        if (person) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
-        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(kind)];
+        const GpuMesh& mesh = person ? personShadow_ : meshes_[static_cast<std::size_t>(batch.mesh)];
         UploadInstances(instances_.Id(), batch.instances.data(), batch.instances.size() * sizeof(MeshInstance));
         glBindVertexArray(mesh.vao.Id());
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,

@@ -15,6 +15,10 @@
 #include "platform/render/gl/GlObjects.h"
 #include "platform/render/gl/GlyphAtlas.h"
 
+namespace herd {
+struct MeshData;
+}
+
 namespace herd::gl {
 
 // Draws a DrawList with OpenGL 3.3 in these passes:
@@ -52,6 +56,7 @@ private:
         glm::vec4 color;
     };
 
+    GpuMesh UploadMesh(const MeshData& data) const;
     void BuildMeshes();
     void BuildQuads();
     void EnsureTargets(glm::ivec2 size);
@@ -89,6 +94,7 @@ private:
     std::array<Program, kMeshProgramCount> meshPrograms_;
     Program depthOnly_, sky_, outline_, shadow_, sprite_, particle_, text_;
     std::array<GpuMesh, kMeshKindCount> meshes_;
+    GpuMesh personShadow_;  // the coarse figure persons cast into the shadow map
     Buffer instances_;
     VertexArray shadowVao_, spriteVao_, particleVao_, textVao_, emptyVao_;
     Buffer quadCorners_, textVertices_;
