@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/TextLabel.h"
 #include "platform/data/JsonFile.h"
 #include "platform/scene/Scene.h"
@@ -114,6 +118,36 @@ TEST_F(HeadlessRenderTest, DrawCallsStayFlatAsTheCrowdGrows) {
     EXPECT_LE(std::abs(five_hundred.drawCalls - ten.drawCalls), 2)
         << ten.drawCalls << " calls for 10 persons, " << five_hundred.drawCalls << " for 500";
     EXPECT_GT(five_hundred.triangles, ten.triangles * 40) << "the triangles do grow with the crowd";
+}
+
+// The ground's highlight patch shows around its point also when persons, drawn with the
+// programs that carry no highlight, share the frame; without the point the ground is even.
+TEST_F(HeadlessRenderTest, TheHighlightPatchShowsBesidePersonsAndGoesWithItsPoint) {
+    game.LoadScene(json::parse(R"({"name": "Patch", "objects": [
+        {"name": "Camera", "position": [0, 12, -8], "rotation": [55, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "DirectionalLight", "castShadows": false}]},
+        {"name": "Ground", "position": [0, -0.5, 10], "scale": [30, 1, 40],
+         "components": [{"type": "MeshRenderer", "material": "Ground"}]},
+        {"name": "Person", "position": [-3, 0, 2], "components": [{"type": "Animator"},
+            {"type": "SkinnedMeshRenderer", "material": "Person", "blobShadow": false}]}
+    ]})"));
+    Material& ground = *game.CurrentScene().Find("Ground")->GetComponent<MeshRenderer>()->material.material;
+    const glm::vec3 point(3, 0, 2), away(3, 0, 14);
+    auto pixelAt = [&](const FrameImage& image, glm::vec3 world) {
+        glm::vec3 p = Camera::Main(game.CurrentScene())->WorldToScreenPoint(world, screen);
+        return image.At(glm::ivec2(glm::round(glm::vec2(p))));
+    };
+    auto gap = [](Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); };
+
+    ground.SetVector("crowdPoint", point);
+    FrameImage patched = Render();
+    EXPECT_GT(gap(pixelAt(patched, point), pixelAt(patched, away)), 0.02f) << "the patch shows at its point";
+    EXPECT_GT(CountLookingLike(patched, ScreenPointOf("Person", {0, 1.1f, 0}), 3, MaterialColor("Person")), 0)
+        << "the person is drawn in the same frame";
+
+    ground.ClearVector("crowdPoint");
+    FrameImage even = Render();
+    EXPECT_LT(gap(pixelAt(even, point), pixelAt(even, away)), 0.01f) << "no point, no patch";
 }
 
 }  // namespace
