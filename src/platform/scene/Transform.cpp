@@ -13,7 +13,7 @@ namespace herd {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    MarkWorldDirty();
+    MarkWorldDirty(/*turned=*/false);
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -90,7 +90,7 @@ void Transform::SetPosition(const glm::vec3& worldPosition) {
         localPosition_ = glm::vec3(parent_->WorldToLocal() * glm::vec4(worldPosition, 1.0f));
     else
         localPosition_ = worldPosition;
-    MarkWorldDirty();
+    MarkWorldDirty(/*turned=*/false);
 }
 
 void Transform::SetRotation(const glm::quat& worldRotation) {
@@ -161,11 +161,13 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPlacement) {
     return true;
 }
 
-void Transform::MarkWorldDirty() {
+// A move leaves the world rotations below as they were: a crowd that runs does not
+// make each of its persons' facings be worked out anew.
+void Transform::MarkWorldDirty(bool turned) {
     worldDirty_ = true;
-    rotationDirty_ = true;
+    rotationDirty_ = rotationDirty_ || turned;
     ++worldVersion_;
-    for (Transform* child : children_) child->MarkWorldDirty();
+    for (Transform* child : children_) child->MarkWorldDirty(turned);
 }
 
 void Transform::MarkScaleChanged() {

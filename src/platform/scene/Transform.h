@@ -71,7 +71,8 @@ public:
 
 private:
     friend class Scene;
-    void MarkWorldDirty();
+    // `turned`: the world rotation may have changed too, not only the position.
+    void MarkWorldDirty(bool turned = true);
     void MarkScaleChanged();
     void Detach();
     void AttachTo(Transform* parent, int index = -1);

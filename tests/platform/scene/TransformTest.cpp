@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -120,6 +121,54 @@ TEST_F(TransformTest, ScaleVersionGrowsWithEveryScaleChangeAndOnlyThen) {
         c.apply();
         EXPECT_EQ(grandchild.ScaleVersion() != scaleBefore, c.rescales);
         EXPECT_NE(grandchild.WorldVersion(), placementBefore);
+    }
+}
+
+// World rotations are kept while only positions change above them: every turn above
+// (or a move that comes after one, before anything read the facing) must still reach
+// the child, read at each step against the product of the local rotations.
+TEST_F(TransformTest, FacingsFollowEveryTurnAboveAndSurviveMoves) {
+    Transform& grand = scene.CreateObject("Grand").GetTransform();
+    ASSERT_TRUE(parent.SetParent(&grand, false));
+    ASSERT_TRUE(child.SetParent(&parent, false));
+    auto expected = [&] { return grand.LocalRotation() * parent.LocalRotation() * child.LocalRotation(); };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const std::vector<Case> cases = {
+        {"grandparent moved", [&] { grand.SetLocalPosition({1, 2, 3}); }},
+        {"grandparent turned", [&] { grand.SetLocalRotation(QuatFromEulerDegrees({0, 40, 0})); }},
+        {"parent turned, then the grandparent moved", [&] {
+             parent.SetLocalRotation(QuatFromEulerDegrees({20, 0, 0}));
+             grand.SetPosition({-4, 0, 2});
+         }},
+        {"grandparent placed and turned at once", [&] {
+             grand.SetPositionAndRotation({0, 1, 0}, QuatFromEulerDegrees({0, -70, 10}));
+         }},
+        {"own world rotation, then the parent moved", [&] {
+             child.SetRotation(QuatFromEulerDegrees({0, 0, 30}));
+             parent.SetPosition({5, 5, 5});
+         }},
+        {"parent's placement copied from another, then moved", [&] {
+             parent.CopyLocalPlacement(grand);
+             parent.SetLocalPosition({0, 0, 1});
+         }},
+        {"child moved under a new parent", [&] {
+             ASSERT_TRUE(child.SetParent(&grand, false));
+             child.SetPosition({2, 2, 2});
+             ASSERT_TRUE(child.SetParent(&parent, false));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)child.Forward();  // the facing is kept from here on
+        c.apply();
+        const glm::quat q = glm::normalize(expected());
+        EXPECT_NEAR(std::abs(glm::dot(child.Rotation(), q)), 1.0f, 1e-5f);
+        ExpectNear(child.Forward(), q * glm::vec3(0, 0, 1));
+        ExpectNear(glm::vec3(child.LocalToWorld()[2]) / glm::length(glm::vec3(child.LocalToWorld()[2])),
+                   q * glm::vec3(0, 0, 1));
     }
 }
 
