@@ -209,6 +209,9 @@ void CrowdController::CalculateCameraFollowCenter() {
     int count = 0;
     RigidBody* follow = FollowBody();
     const glm::vec3 w = follow ? follow->Velocity() : glm::vec3(0.0f);
+    const bool turning = w != glm::vec3(0.0f);
+    const glm::vec3 heading{w.x, 0.0f, w.z};
+    const float speed = glm::length(w);
     for (std::size_t i = 0; i < personList.size(); ++i) {
         SceneObject* t = personList[i].Get();
         if (!t || !t->ActiveSelf()) continue;
@@ -217,12 +220,15 @@ void CrowdController::CalculateCameraFollowCenter() {
         if (ConfigurableJoint* joint = JointAbove(*t, parts))
             if (RigidBody* slot = joint->ConnectedBody()) s = slot->Position();
         SceneObject* carrier = t->Parent();
-        if (s != glm::vec3(0.0f) && carrier && s.z - carrier->GetTransform().Position().z <= closestDistanceToPoint) {
-            sum += carrier->GetTransform().Position();
-            ++count;
+        if (s != glm::vec3(0.0f) && carrier) {
+            const glm::vec3 at = carrier->GetTransform().Position();
+            if (s.z - at.z <= closestDistanceToPoint) {
+                sum += at;
+                ++count;
+            }
         }
-        if (w != glm::vec3(0.0f)) TurnToward(*t, {w.x, 0.0f, w.z});
-        SetSpeedParameter(*t, parts, glm::length(w));
+        if (turning) TurnToward(*t, heading);
+        SetSpeedParameter(*t, parts, speed);
     }
     if (count == 0) return;
     const glm::vec3 c = sum / static_cast<float>(count);

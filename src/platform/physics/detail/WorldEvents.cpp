@@ -68,6 +68,9 @@ void WorldImpl::CollectPairs() {
     touchingCount_ = 0;
     for (int i = 0; i < dispatcher_.getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher_.getManifoldByIndexInternal(i);
+        // Many of a big crowd's pairs (half at its start, nine in ten once settled) are boxes
+        // that overlap with no point between the shapes: nothing to clear, count or report.
+        if (manifold->getNumContacts() == 0) continue;
         ColliderEntry* a = EntryOf(manifold->getBody0());
         ColliderEntry* b = EntryOf(manifold->getBody1());
         if (!a || !b) continue;
