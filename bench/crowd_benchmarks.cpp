@@ -304,6 +304,18 @@ json KitCrowdScene(int persons) {
     return scene;
 }
 
+// The game's physics world that adds up the wall time of its scene drops.
+class DropTimedWorld : public PhysicsWorld {
+public:
+    using PhysicsWorld::PhysicsWorld;
+    void OnSceneUnloading(Scene& scene) override {
+        const auto start = std::chrono::steady_clock::now();
+        PhysicsWorld::OnSceneUnloading(scene);
+        dropTime += std::chrono::steady_clock::now() - start;
+    }
+    std::chrono::duration<double> dropTime{0.0};
+};
+
 // The kit's crowd level as a player meets it, from the load on: frame 0 is the
 // frame that builds the scene (its persons, pools, the kit) and takes the first
 // physics step; the start is pressed after it. Frames of one physics step each.
@@ -314,6 +326,7 @@ struct KitRun {
     JointSolver solver;
     int persons = 0;
     int threads = 0;
+    DropTimedWorld* world = nullptr;
 
     KitRun(int persons, JointSolver solver, int threads) : solver(solver), persons(persons), threads(threads) {
         Log::SetStderrEnabled(false);
@@ -321,7 +334,9 @@ struct KitRun {
         host = GameHost::Open(DefaultAssetsDir(), std::nullopt, error);
         project = std::make_unique<Project>(host->GetProject());
         project->SetPhysicsThreads(threads);
-        host->GetRuntime().SetPhysics(std::make_unique<PhysicsWorld>(*project, PhysicsWorldOptions{solver}));
+        auto timed = std::make_unique<DropTimedWorld>(*project, PhysicsWorldOptions{solver});
+        world = timed.get();
+        host->GetRuntime().SetPhysics(std::move(timed));
     }
     ~KitRun() { host.reset(); }
     // The level before: left for an empty scene, so its unloading is not timed.
@@ -390,6 +405,34 @@ void KitSizes(benchmark::internal::Benchmark* b) {
         ->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_KitStartFrames)->Apply(KitSizes);
+
+// Leaving the kit's crowd level as a player does with retry or the next level: the
+// level loaded and played for 100 frames (untimed), then the frame that goes to
+// another scene, timed; `physics_drop_ms` is the physics world's part of that frame.
+void BM_KitLeaveLevel(benchmark::State& state) {
+    const int persons = static_cast<int>(state.range(0));
+    KitRun& kit = KitFor(persons, SolverOf(state), 1);
+    const json scene = KitCrowdScene(persons);
+    double drop = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        kit.Load(scene);
+        kit.Frame();
+        EventManager::GameStartEvent();
+        for (int frame = 1; frame < kStartFrames; ++frame) kit.Frame();
+        kit.world->dropTime = {};
+        state.ResumeTiming();
+        kit.Clear();
+        drop += kit.world->dropTime.count();
+    }
+    state.SetLabel(SolverOf(state) == JointSolver::DriveForce ? "drive force" : "constraint");
+    state.counters["physics_drop_ms"] = drop * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_KitLeaveLevel)
+    ->ArgsProduct({{1000, 3000}, {0, 1}})
+    ->ArgNames({"persons", "constraint"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The kit's crowd level settled (100 frames from 12 s of play on).
 void BM_KitSettledFrames(benchmark::State& state) {

@@ -68,15 +68,12 @@ WorldImpl::WorldImpl(const Project& project, PhysicsWorldOptions options)
 }
 
 WorldImpl::~WorldImpl() {
+    EmptyBulletWorld();
     for (auto& joint : joints_) DropConstraint(*joint);
-    for (auto& collider : colliders_) {
-        TakeOutOfWorld(*collider);
+    for (auto& collider : colliders_)
         if (Collider* c = collider->collider.Get()) c->entry_ = nullptr;
-    }
-    for (auto& body : bodies_) {
-        TakeOutOfWorld(*body);
+    for (auto& body : bodies_)
         if (RigidBody* rb = body->rigidBody.Get()) rb->entry_ = nullptr;
-    }
 }
 
 void WorldImpl::Step(float dt) {
@@ -112,14 +109,17 @@ void WorldImpl::UpdateBoxesOfMovedBodies(LayerMask mask) {
 void WorldImpl::DropScene(const Scene& scene) {
     // Leave in the order things came, so what stays behind does not depend on hashing.
     std::vector<const LifeToken*> keys;
-    std::unordered_set<const LifeToken*> seen;
-    auto note = [&](const ObjectState* state) {
-        const LifeToken* key = state->object.Token().get();
-        if (state->scene == &scene && seen.insert(key).second) keys.push_back(key);
+    auto note = [&](ObjectState* state) {
+        if (state->scene != &scene || state->leaving) return;
+        state->leaving = true;
+        keys.push_back(state->object.Token().get());
     };
     for (auto& body : bodies_) note(body->owner);
     for (auto& collider : colliders_) note(collider->owner);
     for (auto& joint : joints_) note(joint->owner);
+    // Leaving a level empties the world: Bullet is emptied at once, which leaves it as
+    // the removals one by one would, without their scans of every pair.
+    if (keys.size() == states_.size()) EmptyBulletWorld();
     // Constraints of the scene's bodies go first, so no removed body looks for its own.
     for (auto& joint : joints_)
         if ((joint->boundA && joint->boundA->owner->scene == &scene) ||
@@ -137,6 +137,30 @@ void WorldImpl::DropScene(const Scene& scene) {
         dirtyKeys_.erase(d.object.Token().get());
         return true;
     });
+}
+
+// Bullet removes an object by scanning every pair twice and its list of moving bodies
+// once: for a crowd that is quadratic. With the pairs gone first and each removal
+// taking the head of its list, every removal is short.
+void WorldImpl::EmptyBulletWorld() {
+    while (world_.getNumConstraints() > 0) world_.removeConstraint(world_.getConstraint(0));
+    struct EveryPair : btOverlapCallback {
+        bool processOverlap(btBroadphasePair&) override { return true; }
+    } everyPair;
+    broadphase_.getOverlappingPairCache()->processAllOverlappingPairs(&everyPair, &dispatcher_);
+    btAlignedObjectArray<btRigidBody*>& moving = world_.getNonStaticRigidBodies();
+    while (moving.size() > 0) world_.removeRigidBody(moving[0]);
+    btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+    while (objects.size() > 0) world_.removeCollisionObject(objects[objects.size() - 1]);
+    // Our entries follow without calling Bullet again.
+    for (auto& body : bodies_) {
+        body->inWorld = false;
+        TakeOutOfWorld(*body);
+    }
+    for (auto& collider : colliders_) {
+        collider->inWorld = false;
+        TakeOutOfWorld(*collider);
+    }
 }
 
 PhysicsStats WorldImpl::Stats() const {

@@ -135,6 +135,7 @@ struct ObjectState {
     BodyEntry* body = nullptr;
     std::vector<ColliderEntry*> colliders;  // in component order
     std::vector<JointEntry*> joints;
+    bool leaving = false;  // noted by DropScene
 };
 
 // A pair that started overlapping or touching in the last step.
@@ -210,6 +211,7 @@ private:
     void RemoveJoint(JointEntry* entry);
     void BindShapes(ObjectState& state);
     void RemoveState(const LifeToken* key);
+    void EmptyBulletWorld();
 
     // Bringing fields and placements in, writing placements out (WorldPlacement.cpp).
     void RefreshColliders();
