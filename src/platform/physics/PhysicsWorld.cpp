@@ -16,7 +16,7 @@ void PhysicsWorld::OnSceneUnloading(Scene& scene) { impl_->DropScene(scene); }
 
 PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {
     const SceneHost* host = scene.Host();
-    return host ? dynamic_cast<PhysicsWorld*>(host->physics) : nullptr;
+    return host && host->physics ? host->physics->AsWorld() : nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Component& component) { return Of(component.GetScene()); }

@@ -49,6 +49,7 @@ public:
 
     void Step(Scene& scene, float dt) override;
     void OnSceneUnloading(Scene& scene) override;
+    PhysicsWorld* AsWorld() override { return this; }
 
     // The world of the scene's runtime, or null.
     static PhysicsWorld* Of(const Scene& scene);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -116,6 +117,17 @@ struct BodyEntry {
     bool Anchor() const { return !built.inWorld && !rebuild && !settingsDirty; }
 };
 
+// Which of the world's parts a component type is, if any.
+enum class PartKind : unsigned char { None, Body, Collider, Joint };
+
+// What an object should have in the world right now, in component order.
+struct WantedParts {
+    RigidBody* body = nullptr;
+    std::vector<Collider*> colliders;
+    std::vector<ConfigurableJoint*> joints;
+    bool Empty() const { return !body && colliders.empty() && joints.empty(); }
+};
+
 // One active ConfigurableJoint; the constraint only with JointSolver::Constraint.
 struct JointEntry {
     Handle<ConfigurableJoint> joint;
@@ -203,6 +215,8 @@ private:
     // Entering and leaving (WorldSync.cpp).
     void SyncDirtyObjects();
     void Reconcile(const Handle<SceneObject>& handle, const Scene* scene);
+    void ReadWantedParts(SceneObject* object);
+    PartKind KindOf(const Component& component);
     BodyEntry* AddBody(ObjectState& state, RigidBody& rigidBody);
     ColliderEntry* AddCollider(ObjectState& state, Collider& collider);
     JointEntry* AddJoint(ObjectState& state, ConfigurableJoint& joint);
@@ -277,7 +291,11 @@ private:
     std::uint64_t nextColliderOrder_ = 0;
     std::vector<std::unique_ptr<JointEntry>> joints_;
     // Keyed by the object's life token, which the state's handle keeps alive.
-    std::unordered_map<const LifeToken*, std::unique_ptr<ObjectState>> states_;
+    std::unordered_map<const LifeToken*, ObjectState> states_;
+    WantedParts wanted_;  // read anew by each reconcile, kept for its storage
+    // Each component type's kind, found once: a cast per part per component is most of
+    // what entering costs.
+    std::vector<std::pair<const std::type_info*, PartKind>> partKinds_;
     struct Dirty {
         Handle<SceneObject> object;
         const Scene* scene;

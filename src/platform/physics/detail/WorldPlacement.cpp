@@ -242,7 +242,8 @@ void WorldImpl::RefreshAnchor(BodyEntry& entry, float dt) {
 void WorldImpl::TakeInMotion(BodyEntry& entry, RigidBody& rb, float dt, std::uint32_t steps) {
     const Transform& t = rb.GetTransform();
     bool moved = !entry.placed || t.WorldVersion() != entry.version;
-    if (moved) PushBody(entry);
+    // A body not placed yet was pushed by its rebuild just before.
+    if (t.WorldVersion() != entry.version) PushBody(entry);
 
     if (rb.velocityPending_) {
         if (entry.Dynamic()) entry.body->setLinearVelocity(ToBt(rb.pendingVelocity_) * LockFactor(entry.built.locks));

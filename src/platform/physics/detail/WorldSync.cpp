@@ -24,31 +24,47 @@ std::unique_ptr<Entry> TakeFrom(std::vector<std::unique_ptr<Entry>>& list, Pred 
     return taken;
 }
 
-// What an object should have in the world right now.
-struct Wanted {
-    RigidBody* body = nullptr;
-    std::vector<Collider*> colliders;
-    std::vector<ConfigurableJoint*> joints;
-    bool Empty() const { return !body && colliders.empty() && joints.empty(); }
-};
-
-Wanted WantedParts(SceneObject* object) {
-    Wanted wanted;
-    if (!object || !object->IsAlive() || !object->ActiveInHierarchy()) return wanted;
-    for (const auto& component : object->Components()) {
-        if (!component->IsAlive() || !component->IsActive()) continue;
-        if (auto* body = dynamic_cast<RigidBody*>(component.get()); body && !wanted.body) wanted.body = body;
-        if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->Enabled())
-            wanted.colliders.push_back(collider);
-        if (auto* joint = dynamic_cast<ConfigurableJoint*>(component.get())) wanted.joints.push_back(joint);
-    }
-    return wanted;
-}
-
 }  // namespace
 
+PartKind WorldImpl::KindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : partKinds_)
+        if (known == type) return kind;
+    PartKind kind = dynamic_cast<const RigidBody*>(&component)           ? PartKind::Body
+                    : dynamic_cast<const Collider*>(&component)          ? PartKind::Collider
+                    : dynamic_cast<const ConfigurableJoint*>(&component) ? PartKind::Joint
+                                                                         : PartKind::None;
+    partKinds_.emplace_back(type, kind);
+    return kind;
+}
+
+void WorldImpl::ReadWantedParts(SceneObject* object) {
+    WantedParts& wanted = wanted_;
+    wanted.body = nullptr;
+    wanted.colliders.clear();
+    wanted.joints.clear();
+    if (!object || !object->IsAlive() || !object->ActiveInHierarchy()) return;
+    for (const auto& component : object->Components()) {
+        if (!component->IsAlive() || !component->IsActive()) continue;
+        switch (KindOf(*component)) {
+            case PartKind::Body:
+                if (!wanted.body) wanted.body = static_cast<RigidBody*>(component.get());
+                break;
+            case PartKind::Collider:
+                if (auto* collider = static_cast<Collider*>(component.get()); collider->Enabled())
+                    wanted.colliders.push_back(collider);
+                break;
+            case PartKind::Joint: wanted.joints.push_back(static_cast<ConfigurableJoint*>(component.get())); break;
+            case PartKind::None: break;
+        }
+    }
+}
+
 void WorldImpl::MarkDirty(SceneObject& object) {
-    if (dirtyKeys_.insert(object.Token().get()).second) dirty_.push_back({HandleOf(object), &object.GetScene()});
+    const LifeToken* key = object.Token().get();
+    // An object's parts mark it one after another as they start.
+    if (!dirty_.empty() && dirty_.back().object.Token().get() == key) return;
+    if (dirtyKeys_.insert(key).second) dirty_.push_back({HandleOf(object), &object.GetScene()});
 }
 
 void WorldImpl::SyncDirtyObjects() {
@@ -60,16 +76,16 @@ void WorldImpl::SyncDirtyObjects() {
 
 void WorldImpl::Reconcile(const Handle<SceneObject>& handle, const Scene* scene) {
     const LifeToken* key = handle.Token().get();
-    Wanted wanted = WantedParts(handle.Get());
+    ReadWantedParts(handle.Get());
+    const WantedParts& wanted = wanted_;
     auto found = states_.find(key);
     if (found == states_.end()) {
         if (wanted.Empty()) return;
-        auto state = std::make_unique<ObjectState>();
-        state->object = handle;
-        state->scene = scene;
-        found = states_.emplace(key, std::move(state)).first;
+        found = states_.try_emplace(key).first;
+        found->second.object = handle;
+        found->second.scene = scene;
     }
-    ObjectState& state = *found->second;
+    ObjectState& state = found->second;
 
     for (JointEntry* joint : std::vector<JointEntry*>(state.joints)) {
         bool keep = std::any_of(wanted.joints.begin(), wanted.joints.end(),
@@ -235,7 +251,7 @@ void WorldImpl::RemoveJoint(JointEntry* entry) {
 void WorldImpl::RemoveState(const LifeToken* key) {
     auto found = states_.find(key);
     if (found == states_.end()) return;
-    ObjectState& state = *found->second;
+    ObjectState& state = found->second;
     for (JointEntry* joint : std::vector<JointEntry*>(state.joints)) RemoveJoint(joint);
     for (ColliderEntry* collider : std::vector<ColliderEntry*>(state.colliders)) RemoveCollider(collider);
     if (state.body) RemoveBody(state.body);
