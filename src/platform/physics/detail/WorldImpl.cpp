@@ -169,7 +169,7 @@ PhysicsStats WorldImpl::Stats() const {
 }
 
 glm::vec3 WorldImpl::VelocityOf(const BodyEntry& entry) {
-    if (entry.built.kinematic) return entry.kinematicVelocity;
+    if (entry.built.kinematic || !entry.body) return entry.kinematicVelocity;
     return ToGlm(entry.body->getLinearVelocity());
 }
 

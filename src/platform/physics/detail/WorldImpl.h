@@ -95,7 +95,7 @@ struct BodyBuild {
 struct BodyEntry {
     Handle<RigidBody> rigidBody;
     ObjectState* owner = nullptr;
-    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btRigidBody> body;  // made when it first enters Bullet
     ColliderEntry* shapeCollider = nullptr;
     bool inWorld = false;
     bool rebuild = true;
@@ -240,6 +240,7 @@ private:
     void RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& build);
     void RebuildPart(ColliderEntry& entry);
     void RebuildBody(BodyEntry& entry, const BodyBuild& build);
+    btRigidBody& BulletBody(BodyEntry& entry);
     void ApplyMass(BodyEntry& entry, const BodyBuild& build);
     void TakeOutOfWorld(BodyEntry& entry);
     void TakeOutOfWorld(ColliderEntry& entry);

@@ -113,7 +113,7 @@ void WorldImpl::RebuildColliderShape(ColliderEntry& entry, const ColliderBuild& 
     TakeOutOfWorld(entry);
     std::unique_ptr<btCollisionShape> shape = MakeBulletShape(ScaledShape(build.shape, build.scale));
     if (entry.part) entry.part->setCollisionShape(shape.get());
-    if (entry.shapesBody && entry.body) entry.body->body->setCollisionShape(shape.get());
+    if (entry.shapesBody && entry.body && entry.body->body) entry.body->body->setCollisionShape(shape.get());
     entry.shape = std::move(shape);
     entry.scaledCenter = ScaledCenter(build.center, build.scale);
     entry.built = build;
@@ -260,9 +260,30 @@ void WorldImpl::TakeInMotion(BodyEntry& entry, RigidBody& rb, float dt, std::uin
     entry.placed = true;
 }
 
+// Made when a body first enters Bullet: anchors for driven joints never do.
+btRigidBody& WorldImpl::BulletBody(BodyEntry& entry) {
+    if (!entry.body) {
+        btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_);
+        entry.body = std::make_unique<btRigidBody>(info);
+        entry.body->setActivationState(DISABLE_DEACTIVATION);
+        entry.body->setContactProcessingThreshold(0.0f);
+        entry.body->setFlags(entry.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    }
+    return *entry.body;
+}
+
 void WorldImpl::RebuildBody(BodyEntry& entry, const BodyBuild& build) {
     TakeOutOfWorld(entry);
-    btRigidBody& body = *entry.body;
+    if (!build.inWorld && !entry.body) {
+        // An anchor: only its build and placement are read (no collider shapes it).
+        entry.offset = glm::vec3(0.0f);
+        entry.built = build;
+        entry.placed = false;
+        PushBody(entry);
+        entry.rebuild = false;
+        return;
+    }
+    btRigidBody& body = BulletBody(entry);
     ColliderEntry* shaping = entry.shapeCollider;
     body.setCollisionShape(shaping && shaping->shape ? shaping->shape.get() : &emptyShape_);
     body.setUserPointer(shaping);

@@ -165,11 +165,6 @@ BodyEntry* WorldImpl::AddBody(ObjectState& state, RigidBody& rigidBody) {
     auto entry = std::make_unique<BodyEntry>();
     entry->rigidBody = HandleOf(rigidBody);
     entry->owner = &state;
-    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &emptyShape_);
-    entry->body = std::make_unique<btRigidBody>(info);
-    entry->body->setActivationState(DISABLE_DEACTIVATION);
-    entry->body->setContactProcessingThreshold(0.0f);
-    entry->body->setFlags(entry->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     rigidBody.entry_ = entry.get();
     state.body = entry.get();
     bodies_.push_back(std::move(entry));
@@ -223,8 +218,10 @@ void WorldImpl::RemoveCollider(ColliderEntry* entry) {
     TakeOutOfWorld(*entry);
     if (entry->shapesBody && entry->body) {
         BodyEntry& body = *entry->body;
-        body.body->setCollisionShape(&emptyShape_);
-        body.body->setUserPointer(nullptr);
+        if (body.body) {
+            body.body->setCollisionShape(&emptyShape_);
+            body.body->setUserPointer(nullptr);
+        }
         body.shapeCollider = nullptr;
         body.rebuild = true;
     }
