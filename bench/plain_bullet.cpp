@@ -43,9 +43,14 @@ constexpr float kSpacing = 0.6f;  // capsule diameter: neighbours touch
 constexpr float kSpeed = 5.0f;
 constexpr float kSpring = 10.0f, kDamper = 1.0f;
 
+// When the world was made and the formation sampled, for the first step's split.
+struct BuildMarks {
+    std::chrono::steady_clock::time_point worldMade, formationSampled;
+};
+
 class PlainCrowd {
 public:
-    PlainCrowd(int persons, bool constraints) : constraints_(constraints) {
+    PlainCrowd(int persons, bool constraints, BuildMarks& marks) : constraints_(constraints) {
 #if BT_THREADSAFE
         dispatcher_ = std::make_unique<AnyThreadDispatcher>(&config_);
         auto pool = std::make_unique<btConstraintSolverPoolMt>(btGetTaskScheduler()->getMaxNumThreads());
@@ -57,10 +62,12 @@ public:
         world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), &broadphase_, solver_.get(), &config_);
 #endif
         world_->setGravity(btVector3(0, -9.81f, 0));
+        marks.worldMade = std::chrono::steady_clock::now();
         // The crowd samples' layout (crowd300.json, crowd1000.json, grown with the crowd):
         // Poisson disc points 0.6 m apart, a capsule's diameter, the first `persons` of them.
         const float side = persons <= 300 ? 16.0f : std::ceil(34.0f * std::sqrt(static_cast<float>(persons) / 1000.0f));
         const std::vector<glm::vec2> points = herd::PoissonDiscSampler::GeneratePoints(kSpacing, {side, side}, 30, 1, side / 2);
+        marks.formationSampled = std::chrono::steady_clock::now();
         for (int i = 0; i < persons && i < static_cast<int>(points.size()); ++i) {
             const glm::vec2 p = points[static_cast<std::size_t>(i)] - glm::vec2(side / 2);
             btVector3 at(p.x, 0.8f, p.y);
@@ -159,13 +166,16 @@ void BM_PlainBulletRun(benchmark::State& state) {
     const bool constraints = state.range(1) == 1;
     const int steps = static_cast<int>(state.range(2));
     state.SetLabel(constraints ? "6-DOF spring constraints" : "springs as forces");
-    double firstStep = 0.0, all = 0.0;
+    double firstStep = 0.0, all = 0.0, world = 0.0, formation = 0.0;
     long touching = 0;
+    BuildMarks marks;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto crowd = std::make_unique<PlainCrowd>(persons, constraints);
+        auto crowd = std::make_unique<PlainCrowd>(persons, constraints, marks);
         crowd->Step();
         firstStep += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        world += std::chrono::duration<double>(marks.worldMade - start).count();
+        formation += std::chrono::duration<double>(marks.formationSampled - marks.worldMade).count();
         for (int i = 1; i < steps; ++i) crowd->Step();
         all += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         touching += crowd->TouchingPairs();
@@ -175,6 +185,10 @@ void BM_PlainBulletRun(benchmark::State& state) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["step0_ms"] = firstStep * 1e3 / n;
+    // The first step's parts: the empty world, the formation's sampling, then bodies and the step.
+    state.counters["world_ms"] = world * 1e3 / n;
+    state.counters["formation_ms"] = formation * 1e3 / n;
+    state.counters["bodies_step0_ms"] = (firstStep - world - formation) * 1e3 / n;
     state.counters["touching_pairs_at_end"] = static_cast<double>(touching) / n;
     state.counters["per_step_ms"] = all * 1e3 / n / steps;
 }
