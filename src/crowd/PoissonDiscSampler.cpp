@@ -61,23 +61,22 @@ Window SampledWindow(double cellSize, glm::dvec2 region, float acceptanceRadius)
     return w;
 }
 
-// Cell (x, y) holds 0 when empty, else the 1-based index of the point in it. `taken`
-// lists the points by that index, with a point at infinity at index 0, so an empty
-// cell is read like any other and refuses nothing.
+// Cell (x, y) holds the point in it, or a point at infinity when empty, so an empty
+// cell is read like any other and refuses nothing; holding the point itself rather
+// than its index saves a dependent read per neighbour.
 struct Grid {
     Window window;
     float cellSize = 1.0f;
     int columns = 0;
     int rows = 0;
-    std::vector<int> cells;
-    std::vector<glm::vec2> taken{glm::vec2(INFINITY)};
+    std::vector<glm::vec2> cells;
     // Whether the window is the whole rectangle, which a candidate is already inside.
     bool wholeRegion = false;
     // kNeighbourCells as steps through `cells`, in the same order.
     int steps[std::size(kNeighbourCells)] = {};
 
-    int& At(int x, int y) { return cells[static_cast<std::size_t>(y) * columns + x]; }
-    int At(int x, int y) const { return cells[static_cast<std::size_t>(y) * columns + x]; }
+    glm::vec2& At(int x, int y) { return cells[static_cast<std::size_t>(y) * columns + x]; }
+    glm::vec2 At(int x, int y) const { return cells[static_cast<std::size_t>(y) * columns + x]; }
     bool Holds(glm::vec2 p) const {
         const glm::dvec2 local = glm::dvec2(p) - window.origin;
         return local.x >= 0.0 && local.y >= 0.0 && local.x < window.size.x && local.y < window.size.y;
@@ -121,13 +120,15 @@ double PoissonDiscSampler::MostPoints(float radius, glm::vec2 sampleRegionSize, 
 
 namespace {
 // Local to this file, so that it is inlined into its one caller: it runs for every candidate.
-bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius, const std::vector<glm::vec2>& points,
-             const Grid& grid, float acceptanceRadius) {
+bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius, const Grid& grid,
+             float acceptanceRadius) {
     if (!(candidate.x >= 0.0f && candidate.x < sampleRegionSize.x && candidate.y >= 0.0f &&
           candidate.y < sampleRegionSize.y))
         return false;
-    if (glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius) return false;
     if (!grid.wholeRegion && !grid.Holds(candidate)) return false;
+    // Each test only refuses, so their order does not change the answer; the disc's
+    // square root waits until the near cells have refused most candidates.
+    const auto outsideDisc = [&] { return glm::distance(candidate, sampleRegionSize / 2.0f) > acceptanceRadius; };
     const int cellX = grid.Column(candidate);
     const int cellY = grid.Row(candidate);
     // Its square would vanish in a float.
@@ -137,28 +138,26 @@ bool IsValid(glm::vec2 candidate, glm::vec2 sampleRegionSize, float radius, cons
     // always in the candidate's own cell or next to it. The answer is the same in any order.
     if (!tinyRadius && grid.Inside(cellX, cellY)) {
         // Away from the edges every neighbour is read without a check.
-        const int* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
-        const glm::vec2* taken = grid.taken.data();
+        const glm::vec2* centre = grid.cells.data() + static_cast<std::size_t>(cellY) * grid.columns + cellX;
         // The own cell and its eight neighbours hold most refusing points: read together, one branch.
         bool near = false;
+#pragma GCC unroll 9
         for (std::size_t k = 0; k < 9; ++k) {
-            const glm::vec2 d = candidate - taken[centre[grid.steps[k]]];
+            const glm::vec2 d = candidate - centre[grid.steps[k]];
             near |= glm::dot(d, d) < radiusSquared;
         }
-        if (near) return false;
+        if (near || outsideDisc()) return false;
         for (std::size_t k = 9; k < std::size(grid.steps); ++k) {
-            const glm::vec2 d = candidate - taken[centre[grid.steps[k]]];
+            const glm::vec2 d = candidate - centre[grid.steps[k]];
             if (glm::dot(d, d) < radiusSquared) return false;
         }
         return true;
     }
-    const glm::vec2* accepted = points.data();
+    if (outsideDisc()) return false;
     for (const CellOffset& offset : kNeighbourCells) {
         const int x = cellX + offset.x, y = cellY + offset.y;
         if (x < 0 || y < 0 || x >= grid.columns || y >= grid.rows) continue;
-        const int entry = grid.At(x, y);
-        if (entry == 0) continue;
-        const glm::vec2 d = candidate - accepted[entry - 1];
+        const glm::vec2 d = candidate - grid.At(x, y);
         if (tinyRadius ? glm::dot(glm::dvec2(d), glm::dvec2(d)) < static_cast<double>(radius) * radius
                        : glm::dot(d, d) < radiusSquared)
             return false;
@@ -182,7 +181,7 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
     grid.window = SampledWindow(grid.cellSize, glm::dvec2(sampleRegionSize), acceptanceRadius);
     grid.columns = static_cast<int>(grid.window.columns);
     grid.rows = static_cast<int>(grid.window.rows);
-    grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, 0);
+    grid.cells.assign(static_cast<std::size_t>(grid.columns) * grid.rows, glm::vec2(INFINITY));
     grid.wholeRegion = grid.window.origin == glm::dvec2(0.0) && grid.window.size == glm::dvec2(sampleRegionSize);
     for (std::size_t k = 0; k < std::size(kNeighbourCells); ++k)
         grid.steps[k] = kNeighbourCells[k].y * grid.columns + kNeighbourCells[k].x;
@@ -200,11 +199,10 @@ std::vector<glm::vec2> PoissonDiscSampler::GeneratePoints(float radius, glm::vec
             const float distance = random.Range(radius, 2.0f * radius);
             const glm::vec2 candidate =
                 spawnCentre + glm::vec2(std::sin(angle) * distance, std::cos(angle) * distance);
-            if (!IsValid(candidate, sampleRegionSize, radius, points, grid, acceptanceRadius)) continue;
+            if (!IsValid(candidate, sampleRegionSize, radius, grid, acceptanceRadius)) continue;
             points.push_back(candidate);
-            grid.taken.push_back(candidate);
             active.push_back(candidate);
-            grid.At(grid.Column(candidate), grid.Row(candidate)) = static_cast<int>(points.size());
+            grid.At(grid.Column(candidate), grid.Row(candidate)) = candidate;
             accepted = true;
             break;
         }
