@@ -68,10 +68,9 @@ public:
         for (TextLabel* label : labels_) AddLabel(*label);
         // Persons first: they stand on the ground and hide part of it, and the rasteriser skips
         // the shading of what lies behind what it has drawn already.
-        auto person = [](const MeshBatch& b) { return b.mesh == MeshKind::Person || b.mesh == MeshKind::PersonFar; };
         for (bool persons : {true, false})
             for (MeshBatch& batch : opaque_)
-                if (!batch.instances.empty() && person(batch) == persons) list_.opaque.push_back(std::move(batch));
+                if (!batch.instances.empty() && IsPerson(batch.mesh) == persons) list_.opaque.push_back(std::move(batch));
         SortTransparent();
     }
 
@@ -89,6 +88,7 @@ private:
         list_.farClip = camera.farClip;
         list_.skyTop = ToVec(camera.background);
         list_.skyBottom = ToVec(camera.horizonColor);
+        personMidDistance_ = PersonMidDistance(camera.fieldOfView, screen_.y);
     }
 
     void AddLight(const DirectionalLight& light) {
@@ -137,8 +137,11 @@ private:
     MeshKind PersonMeshAt(glm::vec3 position, float size) const {
         if (!list_.hasCamera) return MeshKind::Person;
         glm::vec3 away = position - list_.cameraPosition;
+        float squared = glm::dot(away, away);
         float far = kPersonFarDistance * size;
-        return glm::dot(away, away) > far * far ? MeshKind::PersonFar : MeshKind::Person;
+        if (squared > far * far) return MeshKind::PersonFar;
+        float mid = personMidDistance_ * size;
+        return squared > mid * mid ? MeshKind::PersonMid : MeshKind::Person;
     }
 
     void AddSprite(const SpriteRenderer& sprite) {
@@ -203,6 +206,7 @@ private:
     DrawList& list_;
     glm::vec2 screen_;
     glm::vec3 cameraForward_{0, 0, 1};
+    float personMidDistance_ = kPersonFarDistance;
     std::array<MeshBatch, kMeshKindCount * 4> opaque_;
     std::vector<TransparentMesh> transparent_;
     std::vector<TextLabel*> labels_;
@@ -210,6 +214,14 @@ private:
 };
 
 }  // namespace
+
+float PersonMidDistance(float fieldOfView, float screenHeight) {
+    // The angle is clamped as the projection clamps it. At the reference view and screen both
+    // ratios are exactly 1, so there the mid distance is the far one and no person takes it.
+    auto halfTan = [](float degrees) { return std::tan(glm::radians(std::clamp(degrees, 1.0f, 179.0f)) * 0.5f); };
+    return kPersonFarDistance * (screenHeight / kPersonMidScreenHeight) *
+           (halfTan(kPersonMidFieldOfView) / halfTan(fieldOfView));
+}
 
 DrawList GatherDrawList(Scene& scene, glm::vec2 screenSize) {
     DrawList list;

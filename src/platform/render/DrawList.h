@@ -14,13 +14,29 @@ namespace herd {
 
 class Scene;
 
-// The meshes the renderer knows: the primitives, then the person near and far.
-enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person, PersonFar };
-inline constexpr int kMeshKindCount = 8;
+// The meshes the renderer knows: the primitives, then the person near, mid and far.
+enum class MeshKind : int { Box, Sphere, Capsule, Cylinder, Plane, Quad, Person, PersonMid, PersonFar };
+inline constexpr int kMeshKindCount = 9;
+
+inline constexpr bool IsPerson(MeshKind mesh) {
+    return mesh == MeshKind::Person || mesh == MeshKind::PersonMid || mesh == MeshKind::PersonFar;
+}
 
 // A person of full size further than this from the camera is drawn with the far
 // figure; a smaller one switches sooner, as it stands as small on the screen.
 inline constexpr float kPersonFarDistance = 60.0f;
+
+// A nearer person that stands shorter on the screen than a full-size one at the far distance
+// seen through a 60-degree view on a 1920-pixel-high screen (the size the game lays out for;
+// some 50 pixels) gets the mid figure: the near figure's limbs with the far one's trunk and
+// head. On that screen no person does; on one half as high, every one beyond half the far
+// distance does, and a wider view switches sooner.
+inline constexpr float kPersonMidScreenHeight = 1920.0f;
+inline constexpr float kPersonMidFieldOfView = 60.0f;
+
+// How far a person of full size stands before it gets the mid figure, seen through a
+// vertical view of `fieldOfView` degrees on a screen `screenHeight` pixels high.
+float PersonMidDistance(float fieldOfView, float screenHeight);
 
 // One mesh drawn once: placement, colour, (for persons) run-cycle phase and swing, and
 // its material's highlight: the point and radius (0: none) and its colour.

@@ -148,12 +148,14 @@ MeshData BuildPrimitive(PrimitiveMesh kind) {
 
 MeshData BuildPerson(PersonDetail detail) {
     // Persons come by the hundred and stand small on the screen: a few sides per limb
-    // are enough, and the far figure halves them again. The shadow figure's limbs are
-    // three-sided and its head two cones: in a map of a few centimetres a texel, no
-    // facet of them shows in the soft shadow.
+    // are enough, and the far figure halves them again. The mid figure, for persons a few
+    // dozen pixels tall, keeps the near limbs: thin ones are what a coarser figure changes
+    // most on the screen. The shadow figure's limbs are three-sided and its head two cones:
+    // in a map of a few centimetres a texel, no facet of them shows in the soft shadow.
     const bool near = detail == PersonDetail::Near;
     const bool shadow = detail == PersonDetail::Shadow;
-    const MeshDetail limb = near ? MeshDetail{2, 6} : shadow ? MeshDetail{2, 3} : MeshDetail{2, 4};
+    const bool roundLimbs = near || detail == PersonDetail::Mid;
+    const MeshDetail limb = roundLimbs ? MeshDetail{2, 6} : shadow ? MeshDetail{2, 3} : MeshDetail{2, 4};
     const MeshDetail trunk = near ? MeshDetail{4, 10} : MeshDetail{2, 6};
     const MeshDetail head = near ? MeshDetail{4, 10} : shadow ? MeshDetail{2, 6} : MeshDetail{4, 6};
     MeshData mesh;

@@ -45,10 +45,11 @@ struct MeshData {
 
 MeshData BuildPrimitive(PrimitiveMesh mesh);
 // The little person: about 1.85 m tall, standing on the origin, facing +z. Near is
-// for persons that stand large on the screen; far, about half the triangles, for
-// the distant ones; shadow, coarser still, only casts into the shadow map, where a
-// limb is a texel or two wide.
-enum class PersonDetail : int { Near, Far, Shadow };
+// for persons that stand large on the screen; mid, two thirds of the triangles, for
+// near ones that stand small on a small screen; far, about half, for the distant
+// ones; shadow, coarser still, only casts into the shadow map, where a limb is a
+// texel or two wide.
+enum class PersonDetail : int { Near, Mid, Far, Shadow };
 MeshData BuildPerson(PersonDetail detail = PersonDetail::Near);
 
 }  // namespace herd

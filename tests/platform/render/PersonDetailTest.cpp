@@ -1,5 +1,6 @@
-// Persons near the camera get the near figure, distant ones the far figure, and the
-// shadow map always the coarser shadow figure; drawn headless on the software rasteriser.
+// Persons near the camera get the near figure, distant ones the far figure, near ones that
+// stand small on the screen the mid figure, and the shadow map always the coarser shadow
+// figure; drawn headless on the software rasteriser.
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
@@ -14,8 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-json CameraObject() {
-    return {{"name", "Camera"}, {"position", {0, 2, 0}}, {"components", {{{"type", "Camera"}}}}};
+json CameraObject(float fieldOfView = 60.0f) {
+    return {{"name", "Camera"}, {"position", {0, 2, 0}}, {"components", {{{"type", "Camera"}, {"fieldOfView", fieldOfView}}}}};
 }
 
 json Person(glm::vec3 at, float scale) {
@@ -26,8 +27,8 @@ json Person(glm::vec3 at, float scale) {
 }
 
 // A lit ground before the camera with the given persons on it.
-json PersonsScene(const std::vector<json>& persons) {
-    json objects = json::array({CameraObject(),
+json PersonsScene(const std::vector<json>& persons, float fieldOfView = 60.0f) {
+    json objects = json::array({CameraObject(fieldOfView),
                                 {{"name", "Sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "DirectionalLight"}}}}},
                                 {{"name", "Ground"},
                                  {"position", {0, 0, 40}},
@@ -83,29 +84,50 @@ protected:
     std::unique_ptr<Display> display;
 };
 
-TEST_F(PersonDetailTest, ThePersonsDetailFollowsItsDistanceMeasuredInItsOwnSize) {
+// On the 1920-pixel-high screen the game lays out for, the figure follows the distance in
+// the person's own size; a lower screen or a wider view makes a person smaller on the
+// screen, and a near one that is as small as a far one there takes the mid figure.
+TEST_F(PersonDetailTest, ThePersonsDetailFollowsItsHeightOnTheScreen) {
     struct Case {
-        float distance, scale;
+        float screenHeight, fieldOfView, distance, scale;
         MeshKind expected;
     };
     const Case cases[] = {
-        {20, 1.0f, MeshKind::Person},   {kPersonFarDistance - 5, 1.0f, MeshKind::Person},
-        {kPersonFarDistance + 5, 1.0f, MeshKind::PersonFar}, {40, 0.5f, MeshKind::PersonFar},
-        {100, 2.0f, MeshKind::Person},
+        {1920, 60, 20, 1.0f, MeshKind::Person},
+        {1920, 60, kPersonFarDistance - 5, 1.0f, MeshKind::Person},
+        {1920, 60, kPersonFarDistance + 5, 1.0f, MeshKind::PersonFar},
+        {1920, 60, 40, 0.5f, MeshKind::PersonFar},
+        {1920, 60, 100, 2.0f, MeshKind::Person},
+        {960, 60, 25, 1.0f, MeshKind::Person},    // half the screen: mid beyond 30 m
+        {960, 60, 35, 1.0f, MeshKind::PersonMid},
+        {960, 60, 14, 0.5f, MeshKind::Person},
+        {960, 60, 20, 0.5f, MeshKind::PersonMid},
+        {960, 60, kPersonFarDistance + 5, 1.0f, MeshKind::PersonFar},
+        {480, 60, 12, 1.0f, MeshKind::Person},    // a quarter: mid beyond 15 m
+        {480, 60, 20, 1.0f, MeshKind::PersonMid},
+        {960, 30, 55, 1.0f, MeshKind::Person},    // a narrow view makes the person tall again
+        {1920, 90, 30, 1.0f, MeshKind::Person},   // a wide one: mid beyond 34.6 m
+        {1920, 90, 40, 1.0f, MeshKind::PersonMid},
     };
     for (const Case& c : cases) {
-        game.LoadScene(PersonsScene({Person({0, 2, c.distance}, c.scale)}));
-        DrawList list = GatherDrawList(game.CurrentScene(), {270, 480});
-        EXPECT_EQ(CountIn(list, c.expected), 1) << "a person of size " << c.scale << " at " << c.distance << " m";
+        game.LoadScene(PersonsScene({Person({0, 2, c.distance}, c.scale)}, c.fieldOfView));
+        DrawList list = GatherDrawList(game.CurrentScene(), {c.screenHeight * 9.0f / 16.0f, c.screenHeight});
+        EXPECT_EQ(CountIn(list, c.expected), 1) << "a person of size " << c.scale << " at " << c.distance << " m, "
+                                                << c.fieldOfView << " degrees, " << c.screenHeight << " pixels high";
     }
 }
 
+// On this 480-pixel-high screen a person of size 0.6 is near within 9 m, mid to 36 m.
 TEST_F(PersonDetailTest, ANearPersonHasAtMost250TrianglesAndAFarOneFewer) {
-    long long near = TrianglesOfOnePerson({0, 0, 10}, false);
+    long long near = TrianglesOfOnePerson({0, 0, 6}, false);
+    long long mid = TrianglesOfOnePerson({0, 0, 20}, false);
     long long far = TrianglesOfOnePerson({0, 0, 80}, false);
     EXPECT_EQ(near, BuildPerson(PersonDetail::Near).TriangleCount());
     EXPECT_LE(near, 250);
     EXPECT_GT(near, 100) << "the near figure keeps its round shapes";
+    EXPECT_EQ(mid, BuildPerson(PersonDetail::Mid).TriangleCount());
+    EXPECT_LE(mid * 10, near * 7) << "the mid figure saves a third of the near one's triangles";
+    EXPECT_GT(mid, far) << "the mid figure keeps the near one's limbs";
     EXPECT_EQ(far, BuildPerson(PersonDetail::Far).TriangleCount());
     EXPECT_LE(far * 10, near * 6) << "the far figure has well under the near one's triangles";
 }
@@ -113,14 +135,14 @@ TEST_F(PersonDetailTest, ANearPersonHasAtMost250TrianglesAndAFarOneFewer) {
 TEST_F(PersonDetailTest, TheShadowMapDrawsNearAndFarPersonsWithTheShadowFigure) {
     const int shadowFigure = BuildPerson(PersonDetail::Shadow).TriangleCount();
     EXPECT_LT(shadowFigure, BuildPerson(PersonDetail::Far).TriangleCount());
-    for (float distance : {10.0f, 80.0f}) {
+    for (float distance : {6.0f, 20.0f, 80.0f}) {
         long long withoutMaps = TrianglesOfOnePerson({0, 0, distance}, false);
         long long withMaps = TrianglesOfOnePerson({0, 0, distance}, true);
         EXPECT_EQ(withMaps - withoutMaps, shadowFigure) << "a person at " << distance << " m";
     }
 }
 
-TEST_F(PersonDetailTest, ACrowdOf10AndOneOf500TakeTheSameDrawCallsWithBothFigures) {
+TEST_F(PersonDetailTest, ACrowdOf10AndOneOf500TakeTheSameDrawCallsWithEveryFigure) {
     for (bool shadowMaps : {false, true}) {
         RenderStats ten = Render(Crowd(10), shadowMaps);
         DrawList tenList = GatherDrawList(game.CurrentScene(), {270, 480});
@@ -128,9 +150,12 @@ TEST_F(PersonDetailTest, ACrowdOf10AndOneOf500TakeTheSameDrawCallsWithBothFigure
         DrawList fiveHundredList = GatherDrawList(game.CurrentScene(), {270, 480});
         for (const DrawList* list : {&tenList, &fiveHundredList}) {
             EXPECT_GT(CountIn(*list, MeshKind::Person), 0);
+            EXPECT_GT(CountIn(*list, MeshKind::PersonMid), 0) << "the crowd stands small on this screen beyond 9 m";
             EXPECT_GT(CountIn(*list, MeshKind::PersonFar), 0) << "the crowd reaches past the far distance";
         }
-        EXPECT_EQ(CountIn(fiveHundredList, MeshKind::Person) + CountIn(fiveHundredList, MeshKind::PersonFar), 500);
+        EXPECT_EQ(CountIn(fiveHundredList, MeshKind::Person) + CountIn(fiveHundredList, MeshKind::PersonMid) +
+                      CountIn(fiveHundredList, MeshKind::PersonFar),
+                  500);
         EXPECT_EQ(ten.drawCalls, fiveHundred.drawCalls) << (shadowMaps ? "with" : "without") << " shadow maps";
     }
 }

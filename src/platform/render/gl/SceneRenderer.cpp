@@ -156,6 +156,7 @@ SceneRenderer::GpuMesh SceneRenderer::UploadMesh(const MeshData& data) const {
 void SceneRenderer::BuildMeshes() {
     for (int kind = 0; kind < kMeshKindCount; ++kind) {
         MeshData data = kind == static_cast<int>(MeshKind::Person)      ? BuildPerson(PersonDetail::Near)
+                        : kind == static_cast<int>(MeshKind::PersonMid) ? BuildPerson(PersonDetail::Mid)
                         : kind == static_cast<int>(MeshKind::PersonFar) ? BuildPerson(PersonDetail::Far)
                                                                         : BuildPrimitive(static_cast<PrimitiveMesh>(kind));
         meshes_[static_cast<std::size_t>(kind)] = UploadMesh(data);
@@ -276,8 +277,8 @@ bool SceneRenderer::DrawShadowMap(const DrawList& list, const RenderSettings& se
     for (const MeshBatch& batch : list.opaque) {
         if (batch.unlit) continue;  // text and flat signs throw no shadow
         // A person's shadow is a few texels, its limbs one or two wide: the shadow figure casts
-        // it for near and far ones alike.
-        bool person = batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar;
+        // it for near, mid and far ones alike.
+        bool person = IsPerson(batch.mesh);
         // The figure is closed, so the faces turned from the sun lie behind its lit ones and
         // never reach the map: skipped, they halve the triangles the rasteriser sets up.
         if (person) glEnable(GL_CULL_FACE);
@@ -403,7 +404,7 @@ void SceneRenderer::DrawBatches(const std::vector<MeshBatch>& batches, const Dra
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(batch.mesh)];
         // The person is closed, so its far side never shows: the rasteriser skips it.
         // Blended persons keep both sides, as their far side shows through.
-        bool closed = !transparent && (batch.mesh == MeshKind::Person || batch.mesh == MeshKind::PersonFar);
+        bool closed = !transparent && IsPerson(batch.mesh);
         if (closed) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         glFrontFace(batch.mirrored ? GL_CW : GL_CCW);  // built meshes wind counter-clockwise seen from outside
