@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -107,7 +107,8 @@ private:
 
     // Formation
     void CreateCrowd();
-    void CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder, SceneObject& carrierHolder);
+    void CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder, SceneObject& carrierHolder,
+                              int hollowLayer);
     void Recolour(SceneObject& person) const;
     void UpdateCrowdInfoText();
     static void ShiftListElements(std::vector<int>& removeList, std::vector<int>& addList, int element);
@@ -155,8 +156,8 @@ private:
     std::vector<PersonParts> personParts;  // in step with personList
     std::vector<Handle<SceneObject>> springList;
     std::vector<Handle<SceneObject>> slots;
-    // Carrier objects to their index: carrier i belongs to slot i.
-    std::unordered_map<const SceneObject*, int> carrierIndex;
+    // Carrier objects with their index, sorted by address: carrier i belongs to slot i.
+    std::vector<std::pair<const SceneObject*, int>> carrierIndex;
     // Slots by index into `slots`: without a person, and with one (also while it flies in).
     std::vector<int> emptyPositionsList;
     std::vector<int> filledPositionsList;

@@ -1,7 +1,9 @@
 // The formation side of CrowdController: slots, carriers, adding, removing and
 // compacting persons, the count label and the crowd's end.
 #include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "core/ConstantContainer.h"
 #include "core/CrowdChange.h"
@@ -12,6 +14,7 @@
 #include "crowd/SpringCollider.h"
 #include "drawing/PoolManager.h"
 #include "level/EnemyController.h"
+#include "platform/data/Project.h"
 #include "platform/log/Log.h"
 #include "platform/log/RunJournal.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -32,6 +35,16 @@ constexpr int kLabelChild = 4;
 constexpr float kCarrierRadius = CrowdController::kCarrierWidth / 2.0f;
 constexpr float kCarrierHeight = 1.5f;
 const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
+
+// "Pos_12", made in one piece: a formation names two objects a point.
+std::string NumberedName(std::string_view prefix, int i) {
+    char digits[16];
+    const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
+    std::string name;
+    name.reserve(prefix.size() + length);
+    name.append(prefix).append(digits, length);
+    return name;
+}
 
 const char* CrowdTypeName(ECrowdType type) {
     for (const EnumName& n : EnumNames(type))
@@ -201,7 +214,10 @@ void CrowdController::CreateCrowd() {
     carrierIndex.reserve(static_cast<std::size_t>(n));
     personList.reserve(static_cast<std::size_t>(std::max(count, 0)));
     personParts.reserve(static_cast<std::size_t>(std::max(count, 0)));
-    for (int i = 0; i < n; ++i) CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder);
+    const int hollowLayer = GetScene().GetProject().LayerIndex(ConstantContainer::LayerNames::CROWD_HOLLOW);
+    for (int i = 0; i < n; ++i)
+        CreateSlotAndCarrier(i, pointsList[static_cast<std::size_t>(i)], *slotHolder, *carrierHolder, hollowLayer);
+    std::sort(carrierIndex.begin(), carrierIndex.end());
 
     for (int idx = 0; idx < count; ++idx) {
         SceneObject* person = pool ? pool->GetObjectFormPool(EPoolObjectTypes::Person) : nullptr;
@@ -218,17 +234,19 @@ void CrowdController::CreateCrowd() {
 }
 
 void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, SceneObject& slotHolder,
-                                           SceneObject& carrierHolder) {
+                                           SceneObject& carrierHolder, int hollowLayer) {
     Scene& scene = GetScene();
     const glm::vec3 position = GetTransform().Position() + offset;
 
-    SceneObject& slot = scene.CreateObject("Pos_" + std::to_string(i), &slotHolder);
+    SceneObject& slot = scene.CreateObject(NumberedName("Pos_", i), &slotHolder);
+    slot.ReserveComponents(1);
     slot.GetTransform().SetPosition(position);
     RigidBody& slotBody = slot.AddComponent<RigidBody>();
     slotBody.SetUseGravity(false);
     slotBody.SetKinematic(true);
 
-    SceneObject& carrier = scene.CreateObject("SJ_" + std::to_string(i), &carrierHolder);
+    SceneObject& carrier = scene.CreateObject(NumberedName("SJ_", i), &carrierHolder);
+    carrier.ReserveComponents(crowdType == ECrowdType::Player ? 4 : 3);
     carrier.GetTransform().SetPosition(position);
     RigidBody& body = carrier.AddComponent<RigidBody>();
     body.SetUseGravity(false);
@@ -249,9 +267,9 @@ void CrowdController::CreateSlotAndCarrier(int i, const glm::vec3& offset, Scene
     } else {
         carrier.SetTag(ConstantContainer::TagNames::ENEMY);
     }
-    carrier.SetLayer(ConstantContainer::LayerNames::CROWD_HOLLOW);
+    carrier.SetLayer(hollowLayer);
 
-    carrierIndex[&carrier] = static_cast<int>(springList.size());
+    carrierIndex.emplace_back(&carrier, static_cast<int>(springList.size()));
     slots.push_back(HandleOf(slot));
     springList.push_back(HandleOf(carrier));
 }
@@ -380,8 +398,9 @@ bool CrowdController::IsCrowdHasEmptySlots() const {
 }
 
 int CrowdController::CarrierIndexOf(const SceneObject& carrier) const {
-    auto it = carrierIndex.find(&carrier);
-    return it == carrierIndex.end() ? -1 : it->second;
+    auto it = std::lower_bound(carrierIndex.begin(), carrierIndex.end(), &carrier,
+                               [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+    return it == carrierIndex.end() || it->first != &carrier ? -1 : it->second;
 }
 
 SceneObject* CrowdController::CarrierOfSlot(int slot) const {

@@ -61,6 +61,8 @@ public:
     // On a dead object the component is refused: it is dead at once, runs no hook
     // and is freed with the object.
     Component& Attach(std::unique_ptr<Component> component);
+    // Room for n components in all, for a caller that adds several in a row.
+    void ReserveComponents(std::size_t n) { components_.reserve(n); }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // First component of type T on this object.
