@@ -38,12 +38,10 @@ const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
 
 // "Pos_12", made in one piece: a formation names two objects a point.
 std::string NumberedName(std::string_view prefix, int i) {
-    char digits[16];
-    const std::size_t length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
-    std::string name;
-    name.reserve(prefix.size() + length);
-    name.append(prefix).append(digits, length);
-    return name;
+    char text[32];
+    const std::size_t head = prefix.copy(text, 16);
+    const char* end = std::to_chars(text + head, text + sizeof text, i).ptr;
+    return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 const char* CrowdTypeName(ECrowdType type) {

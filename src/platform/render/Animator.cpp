@@ -1,8 +1,11 @@
 #include "platform/render/Animator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/Transform.h"
@@ -28,8 +31,15 @@ float Animator::SwingAmount() const { return std::clamp(GetFloat(kSpeed), 0.0f, 
 
 void Animator::OnCreated() {
     // Persons of one crowd start at different points of the stride, the same on every run.
-    std::string place = Object().Path() + "#" + std::to_string(GetTransform().SiblingIndex());
-    phase_ = static_cast<float>(std::hash<std::string>{}(place) % 1000u) / 1000.0f;
+    // Hashed as the text "path#index"; the buffer is kept, as a pool makes a thousand at once.
+    static thread_local std::string place;
+    place.clear();
+    Object().AppendPath(place);
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, GetTransform().SiblingIndex()).ptr;
+    place += '#';
+    place.append(digits, static_cast<std::size_t>(end - digits));
+    phase_ = static_cast<float>(std::hash<std::string_view>{}(place) % 1000u) / 1000.0f;
 }
 
 void Animator::OnFrame() {

@@ -28,20 +28,23 @@ bool SceneObject::SetLayer(std::string_view layerName) {
 void SceneObject::SetActive(bool active) { scene_.SetActive(*this, active); }
 
 std::string SceneObject::Path() const {
-    // Names gathered leaf first and joined once: linear in the path's length.
-    std::vector<const std::string*> names;
-    std::size_t length = 0;
-    for (const SceneObject* p = this; p; p = p->Parent()) {
-        names.push_back(&p->name_);
-        length += p->name_.size() + 1;
-    }
     std::string path;
-    path.reserve(length);
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (it != names.rbegin()) path += '/';
-        path += **it;
-    }
+    AppendPath(path);
     return path;
+}
+
+void SceneObject::AppendPath(std::string& out) const {
+    // Measured first, then written from the leaf back: one allocation at most.
+    std::size_t length = name_.size();
+    for (const SceneObject* p = Parent(); p; p = p->Parent()) length += p->name_.size() + 1;
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    std::size_t end = out.size();
+    for (const SceneObject* p = this; p; p = p->Parent()) {
+        end -= p->name_.size();
+        p->name_.copy(out.data() + end, p->name_.size());
+        if (end > start) out[--end] = '/';
+    }
 }
 
 SceneObject* SceneObject::Parent() const {

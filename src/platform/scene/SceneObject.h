@@ -43,6 +43,8 @@ public:
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
     // Slash-separated names from the scene root, for messages.
     std::string Path() const;
+    // The same path added to the end of `out`, which keeps its storage between calls.
+    void AppendPath(std::string& out) const;
 
     SceneObject* Parent() const;
     int ChildCount() const { return transform_.ChildCount(); }

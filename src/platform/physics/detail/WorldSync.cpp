@@ -71,6 +71,8 @@ void WorldImpl::SyncDirtyObjects() {
     std::vector<Dirty> dirty;
     dirty.swap(dirty_);
     dirtyKeys_.clear();
+    // A level's load brings thousands at once: one rehash, not a dozen.
+    states_.reserve(states_.size() + dirty.size());
     for (const Dirty& d : dirty) Reconcile(d.object, d.scene);
 }
 
