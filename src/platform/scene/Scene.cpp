@@ -114,6 +114,48 @@ void Scene::CreateAndActivate(Component& component) {
     }
 }
 
+class Scene::BorrowedLists {
+public:
+    explicit BorrowedLists(Scene& scene) : scene_(scene) {
+        if (scene.activationListsLent_ == scene.activationLists_.size())
+            scene.activationLists_.push_back(std::make_unique<ActivationLists>());
+        lists_ = scene.activationLists_[scene.activationListsLent_++].get();
+        lists_->turnedOn.clear();
+        lists_->turnedOff.clear();
+    }
+    ~BorrowedLists() { --scene_.activationListsLent_; }
+    BorrowedLists(const BorrowedLists&) = delete;
+    BorrowedLists& operator=(const BorrowedLists&) = delete;
+    std::vector<SceneObject*>& TurnedOn() { return lists_->turnedOn; }
+    std::vector<SceneObject*>& TurnedOff() { return lists_->turnedOff; }
+
+private:
+    Scene& scene_;
+    ActivationLists* lists_;
+};
+
+namespace {
+
+// Calls `each` on the components an object holds now: a hook may add more meanwhile.
+// The usual few are copied onto the stack, as activation walks thousands of objects.
+template <class F>
+void ForEachInSnapshot(const std::vector<std::unique_ptr<Component>>& components, F&& each) {
+    constexpr std::size_t kOnStack = 8;
+    const std::size_t n = components.size();
+    if (n <= kOnStack) {
+        Component* copy[kOnStack];
+        for (std::size_t i = 0; i < n; ++i) copy[i] = components[i].get();
+        for (std::size_t i = 0; i < n; ++i) each(*copy[i]);
+        return;
+    }
+    std::vector<Component*> copy;
+    copy.reserve(n);
+    for (const auto& c : components) copy.push_back(c.get());
+    for (Component* c : copy) each(*c);
+}
+
+}  // namespace
+
 void Scene::DeactivateComponent(Component& component) {
     if (!component.activated_) return;
     component.activated_ = false;
@@ -135,28 +177,24 @@ void Scene::SetActive(SceneObject& object, bool active) {
     if (!object.IsAlive() || object.activeSelf_ == active) return;
     object.activeSelf_ = active;
     SceneObject* parent = object.Parent();
-    std::vector<SceneObject*> turnedOn, turnedOff;
-    RefreshActiveInHierarchy(object, parent ? parent->activeInHierarchy_ : true, turnedOn, turnedOff);
+    BorrowedLists lists(*this);
+    RefreshActiveInHierarchy(object, parent ? parent->activeInHierarchy_ : true, lists.TurnedOn(), lists.TurnedOff());
     if (HooksSuspended()) return;
-    Activate(turnedOn);
-    Deactivate(turnedOff);
+    Activate(lists.TurnedOn());
+    Deactivate(lists.TurnedOff());
 }
 
 void Scene::Activate(const std::vector<SceneObject*>& objects) {
     for (SceneObject* object : objects) {
         if (!object->IsAlive() || !object->activeInHierarchy_) continue;
-        std::vector<Component*> snapshot;
-        for (const auto& c : object->components_) snapshot.push_back(c.get());
-        for (Component* c : snapshot) CreateAndActivate(*c);
+        ForEachInSnapshot(object->components_, [&](Component& c) { CreateAndActivate(c); });
     }
 }
 
 void Scene::Deactivate(const std::vector<SceneObject*>& objects) {
     for (SceneObject* object : objects) {
         if (object->activeInHierarchy_ && object->IsAlive()) continue;  // switched back on by a hook
-        std::vector<Component*> snapshot;
-        for (const auto& c : object->components_) snapshot.push_back(c.get());
-        for (Component* c : snapshot) DeactivateComponent(*c);
+        ForEachInSnapshot(object->components_, [&](Component& c) { DeactivateComponent(c); });
     }
 }
 
@@ -165,20 +203,20 @@ void Scene::OnParentChanged(SceneObject& object, Transform* oldParent) {
     if (!object.transform_.Parent()) roots_.push_back(&object);
     SceneObject* parent = object.Parent();
     bool parentActive = parent ? parent->activeInHierarchy_ : true;
-    std::vector<SceneObject*> turnedOn, turnedOff;
-    RefreshActiveInHierarchy(object, parentActive, turnedOn, turnedOff);
+    BorrowedLists lists(*this);
+    RefreshActiveInHierarchy(object, parentActive, lists.TurnedOn(), lists.TurnedOff());
     if (HooksSuspended()) return;
-    Activate(turnedOn);
-    Deactivate(turnedOff);
+    Activate(lists.TurnedOn());
+    Deactivate(lists.TurnedOff());
 }
 
 void Scene::DestroyObject(SceneObject& object) {
     if (!object.IsAlive()) return;
     if (object.activeInHierarchy_) {
-        std::vector<SceneObject*> turnedOn, turnedOff;
+        BorrowedLists lists(*this);
         object.activeSelf_ = false;
-        RefreshActiveInHierarchy(object, true, turnedOn, turnedOff);
-        Deactivate(turnedOff);
+        RefreshActiveInHierarchy(object, true, lists.TurnedOn(), lists.TurnedOff());
+        Deactivate(lists.TurnedOff());
         if (!object.IsAlive()) return;  // a deactivation hook destroyed it already
     }
     std::vector<SceneObject*> subtree;

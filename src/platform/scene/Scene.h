@@ -102,6 +102,14 @@ private:
     friend class SceneObject;
     friend class Transform;
 
+    // The objects one change of activation turned on and off. A hook may change activation
+    // again while they are walked, so each level of nesting borrows its own pair; kept for
+    // their storage (a pool puts away a thousand persons in a row).
+    struct ActivationLists {
+        std::vector<SceneObject*> turnedOn, turnedOff;
+    };
+    class BorrowedLists;
+
     void OnComponentAttached(SceneObject& object, Component& component);
     void SetActive(SceneObject& object, bool active);
     void Activate(const std::vector<SceneObject*>& objects);
@@ -131,6 +139,8 @@ private:
     std::vector<Handle<Component>> pendingFirstFrame_;
     mutable std::vector<Handle<Component>> listed_;  // ListedByScene components, dead ones pruned on reading
     bool anyDestroyed_ = false;
+    std::vector<std::unique_ptr<ActivationLists>> activationLists_;
+    std::size_t activationListsLent_ = 0;
 };
 
 }  // namespace herd
