@@ -134,7 +134,7 @@ void WorldImpl::DropScene(const Scene& scene) {
     std::erase_if(joints_, [](const auto& j) { return j->gone; });
     std::erase_if(dirty_, [&](const Dirty& d) {
         if (d.scene != &scene) return false;
-        dirtyKeys_.erase(d.object.Token().get());
+        dirtyKeys_.Remove(d.object.Token().get());
         return true;
     });
 }

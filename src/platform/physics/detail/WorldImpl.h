@@ -7,7 +7,6 @@
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/physics/detail/TokenSet.h"
 #include "platform/scene/Handle.h"
 
 namespace herd {
@@ -302,7 +302,7 @@ private:
         const Scene* scene;
     };
     std::vector<Dirty> dirty_;
-    std::unordered_set<const LifeToken*> dirtyKeys_;
+    TokenSet dirtyKeys_;
     std::uint32_t nextColliderId_ = 1;
 
     std::uint32_t stepCount_ = 0;

@@ -64,13 +64,17 @@ void WorldImpl::MarkDirty(SceneObject& object) {
     const LifeToken* key = object.Token().get();
     // An object's parts mark it one after another as they start.
     if (!dirty_.empty() && dirty_.back().object.Token().get() == key) return;
-    if (dirtyKeys_.insert(key).second) dirty_.push_back({HandleOf(object), &object.GetScene()});
+    if (dirtyKeys_.Insert(key)) dirty_.push_back({HandleOf(object), &object.GetScene()});
 }
 
 void WorldImpl::SyncDirtyObjects() {
     std::vector<Dirty> dirty;
     dirty.swap(dirty_);
-    dirtyKeys_.clear();
+    // A few marks in the table a load left big: taken out one by one, not swept.
+    if (dirty.size() * 8 < dirtyKeys_.Capacity())
+        for (const Dirty& d : dirty) dirtyKeys_.Remove(d.object.Token().get());
+    else
+        dirtyKeys_.Clear();
     // A level's load brings thousands at once: one rehash, not a dozen.
     states_.reserve(states_.size() + dirty.size());
     for (const Dirty& d : dirty) Reconcile(d.object, d.scene);
