@@ -245,7 +245,8 @@ void Scene::DestroyObject(SceneObject& object) {
 }
 
 void Scene::RunPendingHooks(SceneObject& root) {
-    std::vector<SceneObject*> objects;
+    BorrowedLists lists(*this);
+    std::vector<SceneObject*>& objects = lists.TurnedOn();
     root.VisitSubtree(false, [&](const SceneObject& o) {
         objects.push_back(const_cast<SceneObject*>(&o));
         return true;
