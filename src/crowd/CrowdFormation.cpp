@@ -38,8 +38,9 @@ const glm::vec3 kCarrierCentre{0.0f, 0.8f, 0.0f};
 
 // "Pos_12", made in one piece: a formation names two objects a point.
 std::string NumberedName(std::string_view prefix, int i) {
-    char text[32];
-    const std::size_t head = prefix.copy(text, 16);
+    char text[48];
+    if (prefix.size() > 32) return std::string(prefix) + std::to_string(i);
+    const std::size_t head = prefix.copy(text, prefix.size());
     const char* end = std::to_chars(text + head, text + sizeof text, i).ptr;
     return std::string(text, static_cast<std::size_t>(end - text));
 }
