@@ -152,13 +152,21 @@ private:
 // range(0): persons; range(1): 1 = constraints, 0 = springs as forces; range(2): steps;
 // threaded: range(3): threads.
 // Each iteration builds the world and runs its first steps (the first one timed with the build).
-void BM_PlainBulletRun(benchmark::State& state) {
 #if BT_THREADSAFE
+// The threaded world asks the library's scheduler for its thread count when it is made.
+btITaskScheduler* TaskPool() {
     static btITaskScheduler* pool = [] {
         btITaskScheduler* made = btCreateDefaultTaskScheduler();
         btSetTaskScheduler(made);
         return made;
     }();
+    return pool;
+}
+#endif
+
+void BM_PlainBulletRun(benchmark::State& state) {
+#if BT_THREADSAFE
+    btITaskScheduler* pool = TaskPool();
     pool->setNumThreads(std::min(static_cast<int>(state.range(3)), pool->getMaxNumThreads()));
     state.counters["threads"] = pool->getNumThreads();
 #endif
@@ -206,6 +214,30 @@ void PlainRuns(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 BENCHMARK(BM_PlainBulletRun)->Apply(PlainRuns);
+
+// The same crowd settled, as `BM_KitSettledFrames` times the game's: 600 steps (12 s)
+// untimed, then each iteration one step. range(0): persons; range(1): 1 = constraints.
+// On the threaded library it runs on one thread, as the game's default build does.
+void BM_PlainBulletSettled(benchmark::State& state) {
+#if BT_THREADSAFE
+    TaskPool()->setNumThreads(1);
+#endif
+    const int persons = static_cast<int>(state.range(0));
+    BuildMarks marks;
+    PlainCrowd crowd(persons, state.range(1) == 1, marks);
+    constexpr int kSettleSteps = 600;
+    for (int i = 0; i < kSettleSteps; ++i) crowd.Step();
+    for (auto _ : state) crowd.Step();
+    state.SetLabel(state.range(1) == 1 ? "6-DOF spring constraints" : "springs as forces");
+    state.counters["touching_pairs"] = crowd.TouchingPairs();
+    state.counters["per_person_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * persons,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainBulletSettled)
+    ->ArgsProduct({{1000, 3000}, {0, 1}})
+    ->ArgNames({"persons", "constraint"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(400);
 
 }  // namespace
 
